@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Tessaform needs.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake make pkg-config git
+  qt6-base-dev qt6-webengine-dev libqt6opengl6-dev
+  libqt6sql6-sqlite libqt6sql6-odbc
+  libshp-dev pxlib-dev libsqlite3-dev
+  unixodbc unixodbc-dev odbc-postgresql libsqliteodbc
+  postgresql
+  libgtest-dev libgmock-dev libbenchmark-dev libctemplate-dev
+  poppler-utils fonts-dejavu-core fonts-liberation
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -eq 0 ]; then
+  exit 0
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

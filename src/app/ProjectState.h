@@ -1,0 +1,49 @@
+#pragma once
+// The open-project state the main window keeps: the templates of the open project held in
+// memory, their formed files, the shown document, the project's names and the open-request
+// flags. Whether a project is open is the status text's business, not a field here.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tsf {
+
+inline constexpr const char* kBaseCaption = "Tessaform - v.2.00";
+
+// One template of the open project and its formed file.
+struct TemplateSlot {
+  std::string path;        // as written in the project's list, not trimmed
+  std::string text;        // the whole file; std::string keeps room for one more byte
+  std::int32_t size = 0;   // bytes, as the file system reported them at open
+  std::string dir;         // directory part, no trailing separator; empty: the current directory
+  std::string formedName;  // "TSF formed file <N>.htm"
+};
+
+struct ProjectState {
+  std::string BaseCaption = kBaseCaption;
+  std::vector<TemplateSlot> Templates{TemplateSlot{}};
+  std::int32_t CurrentDocument = 0;
+  bool IsDos = false;
+  bool UsesDatabase = false;
+  std::string AppDir;
+  std::string ProjectFileName;
+  std::string ProjectName;
+  std::string RequestedPath;
+  bool CommandLineOpen = false;
+  bool StartupOpenDone = false;
+  bool ReopenRequested = false;
+
+  std::int32_t TemplateCount() const { return static_cast<std::int32_t>(Templates.size()); }
+  // One template with empty entries: the state while no project is open.
+  void MakeEmptyState() { Templates.assign(1, TemplateSlot{}); }
+  // Full path of formed file k: its directory, "/" unless that ends with one, its name.
+  std::string FormedFilePath(int k) const;
+};
+
+// Directory part of a template path: up to the last "/", which is dropped unless it is the root;
+// empty for a bare file name.
+std::string TemplateDirOf(const std::string& path);
+// dir + "/" + name, with no separator doubled; an empty dir gives the bare name.
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+}  // namespace tsf

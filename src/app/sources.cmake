@@ -1,0 +1,11 @@
+list(APPEND TSF_CORE_SOURCES
+  app/AnsiText.cpp
+  app/ProjectState.cpp
+)
+list(APPEND TSF_CORE_HEADERS
+  app/Prompts.h
+  app/SystemShell.h
+)
+list(APPEND TSF_GUI_SOURCES
+  app/MessageBoxPrompts.cpp
+)

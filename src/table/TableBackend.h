@@ -1,0 +1,68 @@
+#pragma once
+// What one kind of table store must offer the record store: its fields, its record count and
+// random access to records by position. The cursor rules live in TableEngine, not here.
+#include "table/FieldType.h"
+
+#include <QDateTime>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tsf {
+
+// A refusal or failure of the store; the message is the store's own.
+class TableError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct FieldDef {
+  std::string name;  // bytes as the store holds them (code page 1251 for SQL stores)
+  FieldType type = FieldType::ftUnknown;
+  int size = 0;          // characters for text fields, else 0
+  int decimals = 0;      // digits after the point for numeric fields
+  int dataSize = 0;      // bytes of one value
+  bool required = false;
+};
+
+// One value: null, integer, floating point, boolean, date-time or bytes (text, memo, binary).
+// Date fields hold a QDateTime at midnight; time fields a QDateTime on 1899-12-30.
+struct FieldValue {
+  std::variant<std::monostate, std::int64_t, double, bool, QDateTime, std::string> v;
+
+  bool IsNull() const { return std::holds_alternative<std::monostate>(v); }
+  static FieldValue Null() { return {}; }
+  static FieldValue Integer(std::int64_t x) { return FieldValue{x}; }
+  static FieldValue Float(double x) { return FieldValue{x}; }
+  static FieldValue Boolean(bool x) { return FieldValue{x}; }
+  static FieldValue DateTime(const QDateTime& x) { return FieldValue{x}; }
+  static FieldValue Text(std::string x) { return FieldValue{std::move(x)}; }
+  bool operator==(const FieldValue&) const = default;
+};
+
+using Record = std::vector<FieldValue>;
+
+class TableBackend {
+ public:
+  virtual ~TableBackend() = default;
+  virtual const std::vector<FieldDef>& Fields() const = 0;
+  virtual std::int64_t RecordCount() = 0;
+  // Reads record `index` (0-based, in the store's stable order) into `out`, one value a field.
+  virtual void ReadRecord(std::int64_t index, Record& out) = 0;
+  // Stores a new record; returns its position in the store's order.
+  virtual std::int64_t AppendRecord(const Record& values) = 0;
+  virtual void UpdateRecord(std::int64_t index, const Record& values) = 0;
+  virtual void DeleteRecord(std::int64_t index) = 0;
+  // True when the table lives in a database with a connection of its own (not a table file).
+  virtual bool IsDatabase() const { return false; }
+};
+
+// Opens the store that a database name and table name describe: a table file, a table of a
+// folder, an SQLite file or an ODBC data source. Raises TableError with a clear message.
+std::unique_ptr<TableBackend> OpenTableBackend(const std::string& databaseName,
+                                               const std::string& tableName);
+
+}  // namespace tsf

@@ -1,0 +1,11 @@
+list(APPEND TSF_CORE_SOURCES
+  table/TableEngine.cpp
+  table/MemoryBackend.cpp
+  table/OpenTableBackend.cpp
+)
+list(APPEND TSF_CORE_HEADERS
+  table/FieldType.h
+  table/TableBackend.h
+)
+list(APPEND TSF_GUI_SOURCES
+)

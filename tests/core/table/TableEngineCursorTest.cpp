@@ -1,0 +1,166 @@
+// The cursor rules every store shares, on the in-memory store.
+#include "table/MemoryBackend.h"
+#include "table/TableEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace tsf {
+namespace {
+
+std::unique_ptr<TableEngine> MakeTable(int records, std::vector<std::string>* events = nullptr) {
+  std::vector<FieldDef> fields{{"NAME", FieldType::ftString, 20, 0, 21, false},
+                               {"N", FieldType::ftInteger, 0, 0, 4, false}};
+  std::vector<Record> rows;
+  for (int i = 1; i <= records; ++i)
+    rows.push_back({FieldValue::Text("row" + std::to_string(i)), FieldValue::Integer(i)});
+  auto table = std::make_unique<TableEngine>();
+  table->SetRegionalSettings(RegionalSettings::Fixed());
+  table->SetBackendFactory([fields, rows](const std::string&, const std::string&) {
+    return std::make_unique<MemoryBackend>(fields, rows);
+  });
+  if (events) {
+    auto log = [events](const char* name) { return [events, name] { events->push_back(name); }; };
+    table->AfterOpen = log("open");
+    table->AfterScroll = log("scroll");
+    table->AfterPost = log("post");
+    table->AfterInsert = log("insert");
+    table->OnNewRecord = log("new");
+    table->AfterDelete = log("delete");
+  }
+  table->Open();
+  return table;
+}
+
+struct Step {
+  const char* move;
+  int arg;
+  int recNo;
+  bool bof, eof;
+};
+
+TEST(TableEngineCursor, MovesStopAtTheEndsAndSetTheFlags) {
+  auto table = MakeTable(3);
+  const Step steps[] = {
+      {"open", 0, 1, true, false},   {"prior", 0, 1, true, false}, {"next", 0, 2, false, false},
+      {"next", 0, 3, false, false},  {"next", 0, 3, false, true},  {"next", 0, 3, false, true},
+      {"first", 0, 1, true, false},  {"moveby", 1, 2, false, false}, {"moveby", 5, 3, false, true},
+      {"moveby", -9, 1, true, false}, {"last", 0, 3, false, true},  {"prior", 0, 2, false, false},
+      {"moveby", 0, 2, false, false},
+  };
+  for (const Step& s : steps) {
+    const std::string move = s.move;
+    if (move == "prior") table->Prior();
+    else if (move == "next") table->Next();
+    else if (move == "first") table->First();
+    else if (move == "last") table->Last();
+    else if (move == "moveby") table->MoveBy(s.arg);
+    SCOPED_TRACE(move + " " + std::to_string(s.arg));
+    EXPECT_EQ(table->RecNo(), s.recNo);
+    EXPECT_EQ(table->Bof(), s.bof);
+    EXPECT_EQ(table->Eof(), s.eof);
+    EXPECT_EQ(table->FieldByName("n").AsString(), std::to_string(s.recNo));
+  }
+}
+
+TEST(TableEngineCursor, FirstThenMoveByRecNoMinusOneReturns) {
+  auto table = MakeTable(10);
+  table->MoveBy(6);
+  const int at = table->RecNo();
+  table->First();
+  table->MoveBy(at - 1);
+  EXPECT_EQ(table->RecNo(), 7);
+  EXPECT_EQ(table->FieldByName("NAME").AsString(), "row7");
+}
+
+TEST(TableEngineCursor, EmptyTableHasBothFlagsAndEmptyTexts) {
+  auto table = MakeTable(0);
+  EXPECT_TRUE(table->Bof());
+  EXPECT_TRUE(table->Eof());
+  EXPECT_EQ(table->RecNo(), 0);
+  EXPECT_EQ(table->Fields(0).AsString(), "");
+  table->Next();
+  table->Prior();
+  table->Last();
+  table->MoveBy(3);
+  EXPECT_TRUE(table->Bof());
+  EXPECT_TRUE(table->Eof());
+  EXPECT_FALSE(table->Fields(1).AsDateTime().isValid());
+}
+
+TEST(TableEngineCursor, AppendPostEditDeleteAndEvents) {
+  std::vector<std::string> events;
+  auto table = MakeTable(2, &events);
+  EXPECT_EQ(events, (std::vector<std::string>{"open"}));
+  EXPECT_THROW(table->FieldByName("NAME").SetAsString("x"), TableError);
+
+  table->Append();
+  EXPECT_EQ(table->State(), DataSetState::Insert);
+  table->FieldByName("name").SetAsString("added");
+  table->FieldByName("N").SetAsString(" 42 ");
+  table->Post();
+  EXPECT_EQ(table->State(), DataSetState::Browse);
+  EXPECT_EQ(table->RecNo(), 3);
+  EXPECT_EQ(table->FieldByName("N").AsString(), "42");
+
+  table->First();
+  table->Edit();
+  table->FieldByName("NAME").Clear();
+  table->Post();
+  EXPECT_TRUE(table->FieldByName("NAME").IsNull());
+  EXPECT_EQ(table->FieldByName("NAME").AsString(), "");
+
+  table->Delete();
+  EXPECT_EQ(table->RecordCount(), 2);
+  EXPECT_EQ(table->FieldByName("NAME").AsString(), "row2");
+  EXPECT_EQ(events, (std::vector<std::string>{"open", "new", "insert", "post", "scroll", "post",
+                                              "delete", "scroll"}));
+}
+
+TEST(TableEngineCursor, RefusedPostCarriesTheStoresMessageAndStaysInEdit) {
+  auto backend = std::make_unique<MemoryBackend>(
+      std::vector<FieldDef>{{"N", FieldType::ftInteger, 0, 0, 4, false}},
+      std::vector<Record>{{FieldValue::Integer(1)}});
+  MemoryBackend* raw = backend.get();
+  TableEngine table;
+  table.SetBackendFactory([&](const std::string&, const std::string&) { return std::move(backend); });
+  table.Open();
+  table.Edit();
+  table.FieldByName("N").SetAsInteger(5);
+  raw->RefuseNextWrite("Key violation");
+  try {
+    table.Post();
+    FAIL() << "Post should have been refused";
+  } catch (const TableError& e) {
+    EXPECT_STREQ(e.what(), "Key violation");
+  }
+  EXPECT_EQ(table.State(), DataSetState::Edit);
+  EXPECT_THROW(table.FieldByName("N").SetAsString("abc"), TableError);
+}
+
+TEST(TableEngineCursor, TextFormsFollowTheRegionalSettings) {
+  RegionalSettings rs = RegionalSettings::Fixed();
+  rs.decimalSeparator = ',';
+  std::vector<FieldDef> fields{{"F", FieldType::ftFloat}, {"C", FieldType::ftCurrency},
+                               {"B", FieldType::ftBoolean}, {"D", FieldType::ftDate},
+                               {"T", FieldType::ftTime}, {"DT", FieldType::ftDateTime}};
+  Record row{FieldValue::Float(0.1), FieldValue::Float(1234.5),
+             FieldValue::Boolean(true), FieldValue::DateTime(QDateTime(QDate(1970, 3, 5), QTime(0, 0))),
+             FieldValue::DateTime(QDateTime(QDate(1899, 12, 30), QTime(9, 5, 7))),
+             FieldValue::DateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 1)))};
+  TableEngine table;
+  table.SetRegionalSettings(rs);
+  table.SetBackendFactory([&](const std::string&, const std::string&) {
+    return std::make_unique<MemoryBackend>(fields, std::vector<Record>{row});
+  });
+  table.Open();
+  EXPECT_EQ(table.Fields(0).AsString(), "0,1");
+  EXPECT_EQ(table.Fields(1).AsString(), "1234,50");
+  EXPECT_EQ(table.Fields(2).AsString(), "True");
+  EXPECT_EQ(table.Fields(3).AsString(), "05.03.70");
+  EXPECT_EQ(table.Fields(4).AsString(), "9:05:07");
+  EXPECT_EQ(table.Fields(5).AsString(), "31.12.24 23:59:01");
+  EXPECT_EQ(table.Fields(3).AsDateTime(), QDateTime(QDate(1970, 3, 5), QTime(0, 0)));
+}
+
+}  // namespace
+}  // namespace tsf

@@ -1,0 +1,39 @@
+#include "TestDoubles.h"
+
+namespace tsf::test {
+
+PromptAnswer ScriptedPrompts::Message(const QString& text, const QString& caption, PromptIcon icon,
+                                      PromptButtons buttons) {
+  shown.push_back({text, caption, icon, buttons});
+  if (!answers.empty()) {
+    const PromptAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  switch (buttons) {
+    case PromptButtons::Ok:
+    case PromptButtons::OkCancel: return PromptAnswer::Ok;
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    case PromptButtons::YesNoCancel: return PromptAnswer::Cancel;
+  }
+  return PromptAnswer::Cancel;
+}
+
+std::optional<QString> ScriptedPrompts::OpenFile(const FileDialogRequest& request) {
+  fileRequests.push_back(request);
+  if (paths.empty()) return std::nullopt;
+  const QString p = paths.front();
+  paths.pop_front();
+  if (p.isEmpty()) return std::nullopt;
+  return p;
+}
+
+std::optional<QString> ScriptedPrompts::SaveFile(const FileDialogRequest& request) {
+  return OpenFile(request);
+}
+
+std::optional<QString> ScriptedPrompts::Folder(const QString& title, const QString& directory) {
+  return OpenFile(FileDialogRequest{title, directory, {}, {}});
+}
+
+}  // namespace tsf::test
