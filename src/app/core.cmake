@@ -6,6 +6,3 @@ list(APPEND TSF_CORE_HEADERS
   app/Prompts.h
   app/SystemShell.h
 )
-list(APPEND TSF_GUI_SOURCES
-  app/MessageBoxPrompts.cpp
-)

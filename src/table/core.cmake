@@ -7,5 +7,3 @@ list(APPEND TSF_CORE_HEADERS
   table/FieldType.h
   table/TableBackend.h
 )
-list(APPEND TSF_GUI_SOURCES
-)

@@ -1,0 +1,46 @@
+#pragma once
+// Forms one document: a template's bytes with every tag replaced by what it names for the
+// current record, written as the template's formed file.
+#include "app/Prompts.h"
+#include "forming/RegionalSettings.h"
+#include "table/TableEngine.h"
+#include "viewer/DocumentViewer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tsf {
+
+struct FormingContext {
+  TableEngine& table;
+  bool isDos = false;
+  const RegionalSettings& regional;
+  Clock clock;
+  Prompts& prompts;
+  DocumentViewer* viewer = nullptr;
+};
+
+class TemplateEngine {
+ public:
+  TemplateEngine();
+  ~TemplateEngine();
+
+  // Drops one trailing "/" from template_dir (in the caller's entry), writes
+  // template_dir + "/" + formed_name and, with navigate, shows it in the viewer. False, after the
+  // "Unable to create file" message, when the file cannot be created.
+  bool new_file_from_template(FormingContext& context, const std::string& formed_name,
+                              std::string& template_dir, const std::string& template_text,
+                              std::uint32_t template_size, std::string_view open_marker,
+                              char close_char, bool navigate);
+
+  // Forgets what was prepared for earlier templates (a project closed or reopened).
+  void Forget();
+
+ private:
+  struct Cache;
+  std::unique_ptr<Cache> cache_;
+};
+
+}  // namespace tsf

@@ -1,0 +1,39 @@
+#pragma once
+// The project file: an INI text file read and written by the rules of the platform's
+// private-profile functions.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tsf {
+
+class ProjectFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ProjectFile {
+ public:
+  explicit ProjectFile(std::string path);
+  const std::string& Path() const { return path_; }
+
+  // A missing file, section or key gives the default; values are cut at 2047 characters.
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view defaultValue = {}) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool defaultValue = false) const;
+
+  // Each write goes to the file at once; ProjectFileError("Unable to write to " + path) when it
+  // cannot, with the file as it was before the write.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+
+ private:
+  std::string path_;
+};
+
+// The entries of a trimmed template list: one per ";" plus one when the list does not end with
+// ";"; empty entries kept, entries not trimmed. An empty list gives none.
+std::vector<std::string> SplitTemplateList(std::string_view list);
+
+}  // namespace tsf

@@ -1,0 +1,2 @@
+list(APPEND TSF_GUI_SOURCES
+)
