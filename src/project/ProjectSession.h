@@ -1,0 +1,76 @@
+#pragma once
+// Opening, closing and tearing down a project, the start-page display and the re-forming of
+// documents: the main window's project logic, kept free of widgets so it can be tested and run
+// from the command line.
+#include "app/ProjectState.h"
+#include "app/Prompts.h"
+#include "forming/RegionalSettings.h"
+#include "forming/TemplateEngine.h"
+#include "project/SessionView.h"
+#include "table/TableEngine.h"
+#include "viewer/DocumentViewer.h"
+
+#include <QStringList>
+
+namespace tsf {
+
+struct SessionSeams {
+  ProjectState& state;
+  TableEngine& table;
+  SessionView& view;
+  Prompts& prompts;
+  DocumentViewer* viewer = nullptr;
+  RegionalSettings regional;
+  Clock clock;
+  // Arguments after the program name.
+  QStringList arguments;
+  // The open dialog's initial folder (the program's folder).
+  QString openDialogDir;
+};
+
+class ProjectSession {
+ public:
+  explicit ProjectSession(SessionSeams seams);
+
+  bool IsProjectOpen() const { return seams_.view.StatusText() != kNoProjectStatus; }
+  // The open-project test of the commands that need a table: false, after the notice, when no
+  // project is open.
+  bool RequireProject();
+  ProjectState& State() { return seams_.state; }
+  TableEngine& Table() { return seams_.table; }
+  SessionView& View() { return seams_.view; }
+  Prompts& Prompter() { return seams_.prompts; }
+  DocumentViewer* Viewer() { return seams_.viewer; }
+  TemplateEngine& Engine() { return engine_; }
+
+  // The start-page display: the empty state, the start page, and the command-line open once.
+  void StartPageDisplay();
+  // The open request: favorite, command line or the open dialog, as the state's flags say.
+  void Open();
+  // The Close command; silent without a project.
+  void Close();
+  // The main window's end: lock file and formed files removed, the arrays released.
+  void Teardown();
+
+  // Forms document k for the current record (its formed file, next to its template).
+  bool FormDocument(int k, bool navigate);
+  // Forms the current document again and asks the viewer to refresh.
+  void Reform();
+  // Writes RecNo into the counter; the table's events call it.
+  void ScrollEvent();
+  QString DocumentLabelText() const;
+
+  QUrl StartPageUrl() const;
+
+ private:
+  void NoProjectReset();
+  void DeleteFormedFiles();
+  bool PathExists(const std::string& path) const;
+  bool LoadTemplates(const std::vector<std::string>& entries);
+  FormingContext Context();
+
+  SessionSeams seams_;
+  TemplateEngine engine_;
+};
+
+}  // namespace tsf
