@@ -27,9 +27,10 @@ class TemplateEngine {
   TemplateEngine();
   ~TemplateEngine();
 
-  // Drops one trailing "/" from template_dir (in the caller's entry), writes
-  // template_dir + "/" + formed_name and, with navigate, shows it in the viewer. False, after the
-  // "Unable to create file" message, when the file cannot be created.
+  // Drops one trailing "/" from template_dir (in the caller's entry; the root keeps it), writes
+  // template_dir + "/" + formed_name (an empty template_dir is the current directory) and, with
+  // navigate, shows it in the viewer. False, after the "Unable to create file" message, when the
+  // file cannot be created; false without a message when writing it failed.
   bool new_file_from_template(FormingContext& context, const std::string& formed_name,
                               std::string& template_dir, const std::string& template_text,
                               std::uint32_t template_size, std::string_view open_marker,
@@ -37,6 +38,13 @@ class TemplateEngine {
 
   // Forgets what was prepared for earlier templates (a project closed or reopened).
   void Forget();
+
+  // The formed bytes of one document without writing them anywhere; valid until the next call.
+  // Each template is taken apart once and kept, keyed by the identity of its bytes (address and
+  // size) and the table's field list, so the bytes must not change while they are kept: call
+  // Forget() before reusing a template buffer for other text.
+  std::string_view Form(FormingContext& context, const std::string& template_text,
+                        std::uint32_t template_size, std::string_view open_marker, char close_char);
 
  private:
   struct Cache;

@@ -24,7 +24,8 @@ class ProjectFile {
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue = false) const;
 
   // Each write goes to the file at once; ProjectFileError("Unable to write to " + path) when it
-  // cannot, with the file as it was before the write.
+  // cannot, with the file as it was before the write. A file its owner may not write (no owner
+  // write bit) is refused even where the system would let the caller write it.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
 
@@ -32,8 +33,8 @@ class ProjectFile {
   std::string path_;
 };
 
-// The entries of a trimmed template list: one per ";" plus one when the list does not end with
-// ";"; empty entries kept, entries not trimmed. An empty list gives none.
+// The entries of a template list, trimmed as a whole: one per ";" plus one when the list does not
+// end with ";"; empty entries kept, entries not trimmed. An empty list gives none.
 std::vector<std::string> SplitTemplateList(std::string_view list);
 
 }  // namespace tsf

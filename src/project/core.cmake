@@ -1,2 +1,3 @@
 list(APPEND TSF_CORE_SOURCES
+  project/ProjectFile.cpp
 )

@@ -1,0 +1,59 @@
+#pragma once
+// A template taken apart once: the literal stretches between tags and, for each tag, what it
+// resolves to against a fixed field list. Forming a record then only copies stretches and values.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tsf {
+
+enum class TagKind : std::uint8_t { Nothing, Field, Keyword, Date2Str, Checkbox, Substr };
+
+enum class Keyword : std::uint8_t {
+  LongDate,
+  ShortDate,
+  LongTime,
+  ShortTime,
+  MonthDay,
+  DayOfWeek,
+  MonthNum,
+  MonthName,
+  LongYear,
+  ShortYear
+};
+
+// What one distinct tag text resolves to. Text ranges point into the template's bytes.
+struct TagOp {
+  TagKind kind = TagKind::Nothing;
+  Keyword keyword = Keyword::LongDate;
+  std::int32_t field = -1;      // Field, Date2Str, Checkbox; Substr when a field has the name
+  std::uint32_t argBegin = 0;   // Checkbox: the trimmed value argument; Substr without a
+  std::uint32_t argLength = 0;  // field: the name argument, the source text itself
+  bool hasStart = false, hasLength = false;  // Substr: the arguments that are integers
+  std::int32_t start = 0, length = 0;
+};
+
+// A literal stretch of the template followed by a tag's value; op 0 is the empty value.
+struct Piece {
+  std::uint32_t literalBegin = 0;
+  std::uint32_t literalLength = 0;
+  std::uint32_t op = 0;
+};
+
+struct CompiledTemplate {
+  std::vector<Piece> pieces;
+  std::vector<TagOp> ops;             // ops[0] writes nothing
+  std::vector<std::uint32_t> opUses;  // how many pieces name each op
+  std::uint64_t literalBytes = 0;
+  bool hasKeywords = false;
+};
+
+// fieldKeys: the table's field names, trimmed and upper-cased, in field order.
+CompiledTemplate CompileTemplate(std::string_view text, std::string_view openMarker, char closeChar,
+                                 const std::vector<std::string>& fieldKeys);
+
+// The text of a date keyword, "!" included, as a tag names it after trimming and upper-casing.
+std::string_view KeywordName(Keyword keyword);
+
+}  // namespace tsf

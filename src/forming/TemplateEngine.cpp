@@ -1,0 +1,343 @@
+#include "forming/TemplateEngine.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "app/AnsiText.h"
+#include "app/ProjectState.h"
+#include "forming/Charset.h"
+#include "forming/CompiledTemplate.h"
+
+namespace tsf {
+namespace {
+
+constexpr std::string_view kChecked = "<input type=\"checkbox\" checked>";
+constexpr std::string_view kUnchecked = "<input type=\"checkbox\">";
+// Templates of one project are few; past this many the oldest is dropped.
+constexpr std::size_t kMaxKept = 32;
+
+struct Kept {
+  const char* data;
+  std::uint32_t size;
+  std::uint64_t sample;
+  const TableEngine* table;
+  std::uint64_t fieldListId;
+  int fieldCount;
+  std::string marker;
+  char close;
+  CompiledTemplate compiled;
+};
+
+// Four words from the start, the thirds and the end: catches most buffers reused for other text
+// without Forget(), at a cost that does not grow with the template.
+std::uint64_t Sample(std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  if (n < 8) {
+    std::uint64_t h = n;
+    for (char c : bytes) h = h << 8 | static_cast<unsigned char>(c);
+    return h;
+  }
+  auto word = [&bytes](std::size_t at) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, bytes.data() + at, 8);
+    return w;
+  };
+  auto rotate = [](std::uint64_t w, int by) { return w << by | w >> (64 - by); };
+  return n ^ word(0) ^ rotate(word(std::min(n / 3, n - 8)), 16) ^
+         rotate(word(std::min(2 * (n / 3), n - 8)), 32) ^ rotate(word(n - 8), 48);
+}
+
+// Copies n bytes to out, which has 16 bytes to spare. When 16 bytes may be read at src, a short
+// stretch goes as one 16-byte move instead of a call.
+inline char* Put(char* out, const char* src, std::size_t n, std::size_t readable) {
+  if (n <= 16 && readable >= 16) {
+    std::memcpy(out, src, 16);
+  } else if (n >= 16 && n <= 32) {
+    std::memcpy(out, src, 16);
+    std::memcpy(out + n - 16, src + n - 16, 16);
+  } else {
+    std::memcpy(out, src, n);
+  }
+  return out + n;
+}
+
+// A value of the document being formed: a stretch of the values arena, which ends in 16 spare
+// bytes.
+struct Span {
+  std::size_t offset, size;
+};
+constexpr std::size_t kSpare = 16;
+
+bool IsDateField(const Field& field) { return field.DataType() == FieldType::ftDate; }
+
+// A short date as the date functions expect it: the separator as the 3rd and 6th character.
+bool SeparatorsInPlace(std::string_view text, char separator) {
+  return text.size() >= 6 && text[2] == separator && text[5] == separator;
+}
+
+std::string FieldText(TableEngine& table, int index, bool isDos) {
+  std::string text = table.Fields(index).AsString();
+  if (isDos) DosToWinInPlace(text);
+  return text;
+}
+
+std::string KeywordText(Keyword keyword, const FormingContext& context) {
+  const RegionalSettings& rs = context.regional;
+  const QDateTime now = context.clock ? context.clock() : QDateTime::currentDateTime();
+  switch (keyword) {
+    case Keyword::LongDate:
+      return FormatDateTime(rs.longDateFormat, now, rs);
+    case Keyword::ShortDate:
+      return FormatDateTime(rs.shortDateFormat, now, rs);
+    case Keyword::LongTime:
+      return FormatDateTime(rs.longTimeFormat, now, rs);
+    case Keyword::ShortTime:
+      return FormatDateTime(rs.shortTimeFormat, now, rs);
+    case Keyword::MonthDay:
+      return FormatDateTime("dd", now, rs);
+    case Keyword::DayOfWeek:
+      return FormatDateTime("dddd", now, rs);
+    case Keyword::MonthNum:
+      return FormatDateTime("MM", now, rs);
+    case Keyword::MonthName:
+      return FormatDateTime("MMMM", now, rs);
+    case Keyword::LongYear:
+      return FormatDateTime("yyyy", now, rs);
+    case Keyword::ShortYear:
+      return FormatDateTime("yy", now, rs);
+  }
+  return {};
+}
+
+std::string Date2Str(const TagOp& op, FormingContext& context) {
+  const Field field = context.table.Fields(op.field);
+  const std::string text = field.AsString();
+  const std::string_view shortForm = AnsiTrim(text);
+  if (shortForm.size() != 8 || !SeparatorsInPlace(shortForm, context.regional.dateSeparator) ||
+      !IsDateField(field))
+    return {};
+  return FormatDateTime(context.regional.longDateFormat, field.AsDateTime(), context.regional);
+}
+
+std::string Checkbox(const TagOp& op, FormingContext& context, std::string_view bytes) {
+  const Field field = context.table.Fields(op.field);
+  const std::string value = AnsiUpper(bytes.substr(op.argBegin, op.argLength));
+  if (IsDateField(field)) {
+    if (!SeparatorsInPlace(value, context.regional.dateSeparator)) return {};
+    const auto date = ParseShortDateTime(value, context.regional);
+    // Not a date: the unchecked box, and forming goes on.
+    if (!date) return std::string(kUnchecked);
+    return std::string(*date == field.AsDateTime() ? kChecked : kUnchecked);
+  }
+  const std::string text = FieldText(context.table, op.field, context.isDos);
+  const std::string current = AnsiUpper(AnsiTrim(text));
+  // Either text may abbreviate the other.
+  const bool checked =
+      current.size() >= value.size() ? current.starts_with(value) : value.starts_with(current);
+  return std::string(checked ? kChecked : kUnchecked);
+}
+
+std::string Substr(const TagOp& op, FormingContext& context, std::string_view bytes) {
+  std::string source;
+  if (op.field >= 0)
+    source = AnsiTrim(FieldText(context.table, op.field, context.isDos));
+  else
+    source = AnsiUpper(bytes.substr(op.argBegin, op.argLength));
+  const std::int64_t size = static_cast<std::int64_t>(source.size());
+  std::int64_t start = op.hasStart ? op.start : 1;
+  if (start < 1 || start > size) start = 1;
+  std::int64_t length = op.hasLength ? op.length : size;
+  if (length < 1 || start + length - 1 > size) length = size - start + 1;
+  if (length <= 0) return {};
+  return source.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length));
+}
+
+// The value of a tag that does not depend on the clock: the same for every tag of one document.
+std::string Evaluate(const TagOp& op, FormingContext& context, std::string_view bytes) {
+  switch (op.kind) {
+    case TagKind::Field:
+      return FieldText(context.table, op.field, context.isDos);
+    case TagKind::Date2Str:
+      return Date2Str(op, context);
+    case TagKind::Checkbox:
+      return Checkbox(op, context, bytes);
+    case TagKind::Substr:
+      return Substr(op, context, bytes);
+    case TagKind::Nothing:
+    case TagKind::Keyword:
+      break;
+  }
+  return {};
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+QString AbsolutePath(const std::string& path) {
+  const QString p = FromPath(path);
+  return QDir::isRelativePath(p) ? QDir::current().absoluteFilePath(p) : p;
+}
+
+}  // namespace
+
+struct TemplateEngine::Cache {
+  std::vector<std::unique_ptr<Kept>> kept;
+  std::size_t last = 0;             // the template formed last, tried first
+  std::string arena;                // the values of the document being formed
+  std::vector<Span> values;         // one per op
+  std::vector<Span> keywordValues;  // one per keyword tag, in template order
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
+
+  const CompiledTemplate& Compiled(FormingContext& context, std::string_view bytes,
+                                   std::string_view marker, char close) {
+    TableEngine& table = context.table;
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+    const std::uint64_t sample = Sample(bytes);
+    const std::uint64_t fieldListId = table.FieldListId();
+    const int fieldCount = table.FieldCount();
+    auto matches = [&](const Kept& k) {
+      return k.data == bytes.data() && k.size == size && k.sample == sample && k.table == &table &&
+             k.fieldListId == fieldListId && k.fieldCount == fieldCount && k.marker == marker &&
+             k.close == close;
+    };
+    if (last < kept.size() && matches(*kept[last])) return kept[last]->compiled;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (matches(*kept[i])) return kept[last = i]->compiled;
+
+    std::vector<std::string> fieldKeys;
+    for (int i = 0; i < fieldCount; ++i)
+      fieldKeys.push_back(AnsiUpper(AnsiTrim(table.Fields(i).FieldName())));
+    if (kept.size() >= kMaxKept) kept.erase(kept.begin());
+    kept.push_back(std::make_unique<Kept>(Kept{bytes.data(), size, sample, &table, fieldListId,
+                                               fieldCount, std::string(marker), close,
+                                               CompileTemplate(bytes, marker, close, fieldKeys)}));
+    last = kept.size() - 1;
+    return kept.back()->compiled;
+  }
+
+  Span Add(const std::string& value) {
+    const Span span{arena.size(), value.size()};
+    arena += value;
+    return span;
+  }
+
+  char* Reserve(std::size_t size) {
+    if (size > capacity || !buffer) {
+      const std::size_t grown = std::max<std::size_t>(size, 4096);
+      buffer.reset(new char[grown]);
+      capacity = grown;
+    }
+    return buffer.get();
+  }
+};
+
+TemplateEngine::TemplateEngine() : cache_(std::make_unique<Cache>()) {}
+TemplateEngine::~TemplateEngine() = default;
+
+void TemplateEngine::Forget() { cache_ = std::make_unique<Cache>(); }
+
+std::string_view TemplateEngine::Form(FormingContext& context, const std::string& template_text,
+                                      std::uint32_t template_size, std::string_view open_marker,
+                                      char close_char) {
+  const std::string_view bytes(template_text.data(),
+                               std::min<std::size_t>(template_size, template_text.size()));
+  Cache& cache = *cache_;
+  const CompiledTemplate& compiled = cache.Compiled(context, bytes, open_marker, close_char);
+  const std::vector<TagOp>& ops = compiled.ops;
+
+  // Values that only depend on the record are worked out once per document.
+  std::size_t total = compiled.literalBytes;
+  cache.values.resize(ops.size());
+  cache.values[0] = Span{0, 0};
+  if (ops.size() > 1) {
+    cache.arena.clear();
+    for (std::size_t i = 1; i < ops.size(); ++i) {
+      if (ops[i].kind == TagKind::Keyword) continue;
+      cache.values[i] = cache.Add(Evaluate(ops[i], context, bytes));
+      total += cache.values[i].size * compiled.opUses[i];
+    }
+    // Date keywords read the clock anew at each tag, in template order.
+    cache.keywordValues.clear();
+    if (compiled.hasKeywords) {
+      for (const Piece& piece : compiled.pieces) {
+        if (ops[piece.op].kind != TagKind::Keyword) continue;
+        cache.keywordValues.push_back(cache.Add(KeywordText(ops[piece.op].keyword, context)));
+        total += cache.keywordValues.back().size;
+      }
+    }
+    cache.arena.append(kSpare, '\0');
+  } else if (cache.arena.size() < kSpare) {
+    cache.arena.assign(kSpare, '\0');
+  }
+
+  char* const begin = cache.Reserve(total + kSpare);
+  char* out = begin;
+  const char* const src = bytes.data();
+  const char* const arena = cache.arena.data();
+  const Span* const values = cache.values.data();
+  if (!compiled.hasKeywords) {
+    for (const Piece& piece : compiled.pieces) {
+      out = Put(out, src + piece.literalBegin, piece.literalLength,
+                bytes.size() - piece.literalBegin);
+      const Span value = values[piece.op];
+      out = Put(out, arena + value.offset, value.size, kSpare);
+    }
+  } else {
+    std::size_t keyword = 0;
+    for (const Piece& piece : compiled.pieces) {
+      out = Put(out, src + piece.literalBegin, piece.literalLength,
+                bytes.size() - piece.literalBegin);
+      const Span value = ops[piece.op].kind == TagKind::Keyword ? cache.keywordValues[keyword++]
+                                                                : values[piece.op];
+      out = Put(out, arena + value.offset, value.size, kSpare);
+    }
+  }
+  return {begin, static_cast<std::size_t>(out - begin)};
+}
+
+bool TemplateEngine::new_file_from_template(FormingContext& context, const std::string& formed_name,
+                                            std::string& template_dir,
+                                            const std::string& template_text,
+                                            std::uint32_t template_size,
+                                            std::string_view open_marker, char close_char,
+                                            bool navigate) {
+  // The root keeps its separator, as a drive root does.
+  if (template_dir.size() > 1 && template_dir.back() == '/') template_dir.pop_back();
+  const std::string path = JoinPath(template_dir, formed_name);
+  // Formed files sit in folders others may write to: never follow a link planted there.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    context.prompts.Message(
+        QStringLiteral("Unable to create file ") + FromPath(path) + QStringLiteral("!"),
+        QStringLiteral("Error"), PromptIcon::Error, PromptButtons::Ok);
+    return false;
+  }
+  bool written = false;
+  try {
+    written = WriteAll(fd, Form(context, template_text, template_size, open_marker, close_char));
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  written = ::close(fd) == 0 && written;
+  if (navigate && context.viewer) context.viewer->Navigate(QUrl::fromLocalFile(AbsolutePath(path)));
+  return written;
+}
+
+}  // namespace tsf

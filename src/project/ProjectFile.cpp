@@ -1,0 +1,257 @@
+#include "project/ProjectFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+#include "app/AnsiText.h"
+#include "forming/IntegerText.h"
+
+namespace tsf {
+namespace {
+
+constexpr std::size_t kValueLimit = 2047;  // what a 2048-byte read buffer returns
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult ReadWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return ReadResult::Failed;
+    }
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ReadResult::Ok;
+}
+
+// Lines without their ends; CR LF and a bare LF both end a line.
+std::vector<std::string> SplitLines(const std::string& content) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    const std::size_t next = end == std::string::npos ? content.size() : end + 1;
+    if (end == std::string::npos) end = content.size();
+    std::size_t stop = end;
+    if (stop > start && content[stop - 1] == '\r') --stop;
+    lines.emplace_back(content, start, stop - start);
+    start = next;
+  }
+  return lines;
+}
+
+bool IsIniBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view IniTrim(std::string_view s) {
+  while (!s.empty() && IsIniBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsIniBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<std::string_view> SectionName(std::string_view line) {
+  line = IniTrim(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  const std::size_t close = line.rfind(']');
+  if (close == std::string_view::npos || close == 0) return std::nullopt;
+  return IniTrim(line.substr(1, close - 1));
+}
+
+// A line that is not a section header names a key; one without "=" names a key with no value.
+void SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
+  const std::size_t eq = line.find('=');
+  key = IniTrim(line.substr(0, eq));
+  value = eq == std::string_view::npos ? std::string_view{} : IniTrim(line.substr(eq + 1));
+}
+
+struct Location {
+  int section = -1;      // the section's header line
+  int key = -1;          // the key's line
+  int lastContent = -1;  // the section's last non-blank line: where a new key goes after
+};
+
+Location Find(const std::vector<std::string>& lines, std::string_view section,
+              std::string_view key) {
+  Location at;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const std::string_view line = lines[static_cast<std::size_t>(i)];
+    if (auto name = SectionName(line)) {
+      if (at.section >= 0) break;  // only the first section of that name counts
+      if (SameName(*name, section)) at.section = at.lastContent = i;
+      continue;
+    }
+    if (at.section < 0 || IniTrim(line).empty()) continue;
+    at.lastContent = i;
+    std::string_view k, v;
+    SplitKeyLine(line, k, v);
+    if (at.key < 0 && !k.empty() && SameName(k, key)) at.key = i;
+  }
+  return at;
+}
+
+std::optional<std::string> Lookup(const std::string& path, std::string_view section,
+                                  std::string_view key) {
+  std::string content;
+  if (ReadWholeFile(path, content) != ReadResult::Ok) return std::nullopt;
+  const auto lines = SplitLines(content);
+  const Location at = Find(lines, section, key);
+  if (at.key < 0) return std::nullopt;
+  std::string_view k, value;
+  SplitKeyLine(lines[static_cast<std::size_t>(at.key)], k, value);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return std::string(value.substr(0, kValueLimit));
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// Replaces the file's content as one step: a temporary file in the same folder renamed over it,
+// so a failure leaves the old content whole. A file whose owner may not write it is refused, even
+// when the system would let the caller (root) write it anyway.
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+  std::string target = path;
+  struct stat st {};
+  bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved)) return false;
+    target = resolved;
+    exists = ::stat(target.c_str(), &st) == 0;
+  } else if (!exists && errno != ENOENT) {
+    return false;
+  }
+  if (exists) {
+    if (!S_ISREG(st.st_mode)) return false;
+    if ((st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
+  }
+
+  const std::string dir = DirectoryOf(target);
+  const std::size_t slash = target.rfind('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temp = (dir == "/" ? "/" : dir + "/") + "." + base + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  bool ok = ::fchmod(fd, mode) == 0;
+  if (ok && exists && ::geteuid() == 0) {
+    // Root keeps the file its owner's; a failure here only changes who owns it.
+    [[maybe_unused]] const int ignored = ::fchown(fd, st.st_uid, st.st_gid);
+  }
+  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+ProjectFile::ProjectFile(std::string path) : path_(std::move(path)) {}
+
+std::string ProjectFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) const {
+  if (auto value = Lookup(path_, section, key)) return std::move(*value);
+  return std::string(defaultValue.substr(0, kValueLimit));
+}
+
+bool ProjectFile::ReadBool(std::string_view section, std::string_view key,
+                           bool defaultValue) const {
+  auto value = Lookup(path_, section, key);
+  if (!value) return defaultValue;
+  std::string text = std::move(*value);
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    text.replace(0, 2, "$");
+  const auto number = TextToInteger(text);
+  return number ? *number != 0 : defaultValue;
+}
+
+void ProjectFile::WriteString(std::string_view section, std::string_view key,
+                              std::string_view value) {
+  std::string content;
+  if (ReadWholeFile(path_, content) == ReadResult::Failed)
+    throw ProjectFileError("Unable to write to " + path_);
+  auto lines = SplitLines(content);
+  const Location at = Find(lines, section, key);
+  if (at.key >= 0) {
+    std::string_view k, old;
+    SplitKeyLine(lines[static_cast<std::size_t>(at.key)], k, old);
+    lines[static_cast<std::size_t>(at.key)] = std::string(k) + "=" + std::string(value);
+  } else {
+    std::string line = std::string(key) + "=" + std::string(value);
+    if (at.section >= 0) {
+      lines.insert(lines.begin() + at.lastContent + 1, std::move(line));
+    } else {
+      std::string header(1, '[');
+      header.append(section).append(1, ']');
+      lines.push_back(std::move(header));
+      lines.push_back(std::move(line));
+    }
+  }
+  std::string out;
+  for (const auto& line : lines) out.append(line).append("\r\n");
+  if (!ReplaceFile(path_, out)) throw ProjectFileError("Unable to write to " + path_);
+}
+
+void ProjectFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+std::vector<std::string> SplitTemplateList(std::string_view list) {
+  list = AnsiTrim(list);
+  std::vector<std::string> entries;
+  if (list.empty()) return entries;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t semicolon = list.find(';', start);
+    if (semicolon == std::string_view::npos) {
+      entries.emplace_back(list.substr(start));
+      break;
+    }
+    entries.emplace_back(list.substr(start, semicolon - start));
+    start = semicolon + 1;
+    if (start == list.size()) break;  // a final ";" starts no entry
+  }
+  return entries;
+}
+
+}  // namespace tsf
