@@ -29,7 +29,8 @@ struct FieldDef {
 };
 
 // One value: null, integer, floating point, boolean, date-time or bytes (text, memo, binary).
-// Date fields hold a QDateTime at midnight; time fields a QDateTime on 1899-12-30.
+// Date fields hold a QDateTime at midnight; time fields a QDateTime on 1899-12-30. Stores give
+// them as wall-clock fields (see WallClock); Field::AsDateTime hands them out in local time.
 struct FieldValue {
   std::variant<std::monostate, std::int64_t, double, bool, QDateTime, std::string> v;
 
@@ -44,6 +45,20 @@ struct FieldValue {
 };
 
 using Record = std::vector<FieldValue>;
+
+// A table's dates and times are calendar fields without a time zone. They are kept as UTC
+// date-times so that reading a record consults no time zone: a local date-time costs a look at
+// the zone each time it is made or taken apart, more than the rest of a record together.
+inline QDateTime WallClock(const QDate& date, const QTime& time = QTime(0, 0)) {
+  return QDateTime(date, time, Qt::UTC);
+}
+inline QDateTime WallClock(const QDateTime& value) {
+  return value.timeSpec() == Qt::UTC ? value : QDateTime(value.date(), value.time(), Qt::UTC);
+}
+// The same fields as a local date-time, as the rest of the program compares them.
+inline QDateTime LocalClock(const QDateTime& value) {
+  return value.timeSpec() == Qt::UTC ? QDateTime(value.date(), value.time()) : value;
+}
 
 class TableBackend {
  public:

@@ -20,9 +20,11 @@ bool IsFloatType(FieldType t) {
   return t == FieldType::ftFloat || t == FieldType::ftCurrency || t == FieldType::ftBCD;
 }
 
+// Fifteen significant digits, scientific only for large exponents: 1e10 reads 10000000000 and
+// 0.1 + 0.2 reads 0.3, as the classic text form of a float has it.
 std::string ShortestFloat(double x, char decimalSeparator) {
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, x);
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
   std::string s(buf, res.ptr);
   for (auto& c : s)
     if (c == '.') c = decimalSeparator;
@@ -114,7 +116,7 @@ std::string Field::AsString() const {
 QDateTime Field::AsDateTime() const {
   const FieldValue& value = Value();
   if (value.IsNull()) return {};
-  if (const auto* dt = std::get_if<QDateTime>(&value.v)) return *dt;
+  if (const auto* dt = std::get_if<QDateTime>(&value.v)) return LocalClock(*dt);
   const std::string text = AsString();
   if (auto parsed = ParseShortDateTime(AnsiTrim(text), table_->regional_)) return *parsed;
   NotValid(text, "date and time");
@@ -193,9 +195,9 @@ void Field::SetAsBoolean(bool value) {
 void Field::SetAsDateTime(const QDateTime& value) {
   table_->CheckEditing();
   const FieldType type = DataType();
-  QDateTime v = value;
-  if (IsDateType(type)) v = QDateTime(value.date(), QTime(0, 0));
-  else if (IsTimeType(type)) v = QDateTime(QDate(1899, 12, 30), value.time());
+  QDateTime v = WallClock(value);
+  if (IsDateType(type)) v = WallClock(v.date());
+  else if (IsTimeType(type)) v = WallClock(QDate(1899, 12, 30), v.time());
   else if (!IsDateTimeType(type)) {
     const RegionalSettings& rs = table_->regional_;
     return SetAsString(FormatDateTime(rs.shortDateFormat, value, rs));
@@ -398,6 +400,7 @@ void TableEngine::Cancel() {
   if (state_ == DataSetState::Browse) return;
   state_ = DataSetState::Browse;
   LoadCurrent();
+  if (count_ == 0) bof_ = eof_ = true;  // a cancelled insert leaves an empty table empty
 }
 
 void TableEngine::Delete() {

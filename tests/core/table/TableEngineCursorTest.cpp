@@ -162,5 +162,24 @@ TEST(TableEngineCursor, TextFormsFollowTheRegionalSettings) {
   EXPECT_EQ(table.Fields(3).AsDateTime(), QDateTime(QDate(1970, 3, 5), QTime(0, 0)));
 }
 
+TEST(TableEngineCursor, FloatsReadInFifteenDigitsWithoutNeedlessExponents) {
+  const std::pair<double, const char*> cases[] = {
+      {10000000000.0, "10000000000"}, {0.1 + 0.2, "0.3"}, {0.0001, "0.0001"},
+      {-1234.5, "-1234.5"},           {1e20, "1e+20"},    {0.0, "0"},
+  };
+  std::vector<Record> rows;
+  for (const auto& c : cases) rows.push_back({FieldValue::Float(c.first)});
+  TableEngine table;
+  table.SetRegionalSettings(RegionalSettings::Fixed());
+  table.SetBackendFactory([&](const std::string&, const std::string&) {
+    return std::make_unique<MemoryBackend>(std::vector<FieldDef>{{"F", FieldType::ftFloat}}, rows);
+  });
+  table.Open();
+  for (const auto& c : cases) {
+    EXPECT_EQ(table.Fields(0).AsString(), c.second);
+    table.Next();
+  }
+}
+
 }  // namespace
 }  // namespace tsf

@@ -1,0 +1,120 @@
+// Writes the demo tables into a folder (the source tree's examples folder by default): clients.dbf (+ .dbt,
+// code page 1251), clients866.dbf (+ .dbt, code page 866) and clients.sqlite. Record 3 holds
+// values found nowhere else, which the end-to-end test looks for in the printed document.
+#include "app/AnsiText.h"
+#include "table/DbfBackend.h"
+#include "table/TableEngine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Client {
+  const char* name;
+  const char* sex;
+  QDate birth;
+  const char* city;
+  const char* address;
+  const char* zip;
+  double balance;
+  int orders;
+  int vip;
+  const char* notes;
+};
+
+const Client kClients[] = {
+    {"Иванов Иван Иванович", "M", QDate(1965, 7, 14), "Москва", "ул. Тверская, д. 7, кв. 12", "125009",
+     15230.50, 12, 1, "Постоянный клиент с 1998 года. Предпочитает звонки после обеда."},
+    {"Смирнова Анна Петровна", "F", QDate(1982, 11, 2), "Санкт-Петербург", "Невский пр., д. 28", "191186",
+     4800.00, 3, 0, "Просила присылать счета по электронной почте."},
+    {"Quentin Zabriskie", "M", QDate(1970, 3, 5), "Reykjavik", "Laugavegur 77", "101",
+     98765.43, 42, 1, "Prefers invoices by post. Call before noon."},
+    {"Кузнецова Мария Сергеевна", "F", QDate(1990, 1, 30), "Новосибирск", "Красный пр., д. 101", "630099",
+     730.25, 5, 0, "Скидка 5% на следующий заказ."},
+    {"John Smith", "M", QDate(1958, 9, 9), "London", "221B Baker Street", "NW16XE",
+     250.75, 1, 0, nullptr},
+    {"Попов Дмитрий Алексеевич", "M", QDate(2001, 5, 23), "Казань", "ул. Баумана, д. 44", "420111",
+     0.00, 0, 0, "Новый клиент."},
+    {"Maria Garcia", "F", QDate(1977, 12, 24), "Valencia", "Calle de Colón 15", "46004",
+     3120.00, 8, 1, "Speaks Spanish and Russian."},
+};
+
+using Encode = std::function<std::string(const QString&)>;
+
+void Fill(tsf::TableEngine& table, const Encode& encode) {
+  for (const Client& c : kClients) {
+    table.Append();
+    table.FieldByName("NAME").SetAsString(encode(QString::fromUtf8(c.name)));
+    table.FieldByName("SEX").SetAsString(c.sex);
+    table.FieldByName("BIRTH").SetAsDateTime(QDateTime(c.birth, QTime(0, 0)));
+    table.FieldByName("CITY").SetAsString(encode(QString::fromUtf8(c.city)));
+    table.FieldByName("ADDRESS").SetAsString(encode(QString::fromUtf8(c.address)));
+    table.FieldByName("ZIP").SetAsString(c.zip);
+    table.FieldByName("BALANCE").SetAsFloat(c.balance);
+    table.FieldByName("ORDERS").SetAsInteger(c.orders);
+    table.FieldByName("VIP").SetAsBoolean(c.vip == 1);
+    if (c.notes) table.FieldByName("NOTES").SetAsString(encode(QString::fromUtf8(c.notes)));
+    table.Post();
+  }
+}
+
+void Open(tsf::TableEngine& table, const QString& database, const QString& name) {
+  table.SetDatabaseName(tsf::ToPath(database));
+  table.SetTableName(tsf::ToPath(name));
+  table.Open();
+}
+
+void MakeDbf(const QString& dir, const QString& file, int codePage, const Encode& encode) {
+  for (const char* ext : {".dbf", ".dbt"}) QFile::remove(dir + "/" + file + ext);
+  const std::string path = tsf::ToPath(dir + "/" + file + ".dbf");
+  tsf::CreateDbfTable(path, {{"NAME", 'C', 40}, {"SEX", 'C', 1}, {"BIRTH", 'D'}, {"CITY", 'C', 20},
+                             {"ADDRESS", 'C', 40}, {"ZIP", 'C', 6}, {"BALANCE", 'N', 10, 2},
+                             {"ORDERS", 'N', 4}, {"VIP", 'L'}, {"NOTES", 'M'}},
+                      codePage);
+  tsf::TableEngine table;
+  Open(table, QString(), QString::fromStdString(path));
+  Fill(table, encode);
+}
+
+void MakeSqlite(const QString& dir) {
+  const QString file = dir + "/clients.sqlite";
+  QFile::remove(file);
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo"));
+    db.setDatabaseName(file);
+    QSqlQuery q(db);
+    if (!db.open() ||
+        !q.exec(QStringLiteral("CREATE TABLE clients (NAME VARCHAR(40), SEX VARCHAR(1), BIRTH DATE, "
+                               "CITY VARCHAR(20), ADDRESS VARCHAR(40), ZIP VARCHAR(6), BALANCE DOUBLE, "
+                               "ORDERS SMALLINT, VIP BOOLEAN, NOTES TEXT)")))
+      throw tsf::TableError("Cannot create " + tsf::ToPath(file) + ": " + q.lastError().text().toStdString());
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("demo"));
+  tsf::TableEngine table;
+  Open(table, file, QStringLiteral("clients"));
+  Fill(table, [](const QString& s) { return tsf::ToAnsi(s); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TSF_EXAMPLES_DIR);
+  try {
+    MakeDbf(dir, QStringLiteral("clients"), tsf::kDbfCodePage1251, [](const QString& s) { return tsf::ToAnsi(s); });
+    MakeDbf(dir, QStringLiteral("clients866"), tsf::kDbfCodePage866, [](const QString& s) { return tsf::ToOem(s); });
+    MakeSqlite(dir);
+  } catch (const tsf::TableError& e) {
+    std::fprintf(stderr, "make_demo: %s\n", e.what());
+    return 1;
+  }
+  std::printf("demo tables written to %s\n", dir.toLocal8Bit().constData());
+  return 0;
+}

@@ -1,0 +1,285 @@
+#include "table/DbfBackend.h"
+
+#include "table/DbfFields.h"
+#include "table/DbfLayout.h"
+#include "table/DbtMemo.h"
+
+#include <shapefil.h>
+
+#include <QDate>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+
+namespace tsf {
+namespace {
+
+// shapelib reports through a hook; the last message goes into the error we raise.
+thread_local std::string lastShapelibError;
+void HookError(const char* message) { lastShapelibError = message ? message : ""; }
+
+// A flush that reaches the disk, so that a Post that returned survives a crash.
+int HookFlush(SAFile file) {
+  std::FILE* f = reinterpret_cast<std::FILE*>(file);
+  if (std::fflush(f) != 0) return EOF;
+  return ::fsync(::fileno(f)) == 0 ? 0 : EOF;
+}
+
+// shapelib puts ".dbf" in place of the name's own extension; the table file is opened by the
+// name it was given, whatever its extension.
+thread_local std::string tablePath;
+SAFile HookOpen(const char* name, const char* access) {
+  std::string requested = name ? name : "";
+  const std::size_t n = requested.size();
+  if (!tablePath.empty() && n >= 4 && (requested.compare(n - 4, 4, ".dbf") == 0 || requested.compare(n - 4, 4, ".DBF") == 0))
+    requested = tablePath;
+  return reinterpret_cast<SAFile>(std::fopen(requested.c_str(), access));
+}
+
+SAHooks Hooks() {
+  SAHooks hooks;
+  SASetupDefaultHooks(&hooks);
+  hooks.FOpen = HookOpen;
+  hooks.Error = HookError;
+  hooks.FFlush = HookFlush;
+  return hooks;
+}
+
+DBFHandle OpenDbf(const std::string& path, const char* access, SAHooks* hooks) {
+  tablePath = path;
+  DBFHandle h = DBFOpenLL(path.c_str(), access, hooks);
+  tablePath.clear();
+  return h;
+}
+
+std::string MemoPath(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::size_t slash = path.find_last_of('/');
+  const std::string stem =
+      (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot) : path;
+  for (const char* ext : {".dbt", ".DBT", ".Dbt"})
+    if (::access((stem + ext).c_str(), F_OK) == 0) return stem + ext;
+  return stem + ".dbt";
+}
+
+class DbfTable final : public TableBackend {
+ public:
+  explicit DbfTable(const std::string& path);
+  ~DbfTable() override {
+    if (handle_) DBFClose(handle_);
+  }
+
+  const std::vector<FieldDef>& Fields() const override { return fields_; }
+  std::int64_t RecordCount() override { return LiveCount(); }
+  void ReadRecord(std::int64_t index, Record& out) override;
+  std::int64_t AppendRecord(const Record& values) override;
+  void UpdateRecord(std::int64_t index, const Record& values) override;
+  void DeleteRecord(std::int64_t index) override;
+
+ private:
+  std::int64_t LiveCount() const {
+    return hasDeleted_ ? static_cast<std::int64_t>(live_.size()) : physicalCount_;
+  }
+  int Physical(std::int64_t index) const;
+  const char* Tuple(int physical);
+  void IndexLiveRecords();
+  std::string Compose(const Record& values, const char* old);
+  void Store(int physical, const std::string& record);
+  void CheckWritable() const;
+
+  std::string path_;
+  DbfLayout layout_;
+  std::vector<FieldDef> fields_;
+  DBFHandle handle_ = nullptr;
+  std::unique_ptr<DbtMemo> memo_;
+  bool writable_ = true;
+  std::int64_t physicalCount_ = 0;
+  bool hasDeleted_ = false;
+  std::vector<std::uint32_t> live_;  // physical numbers of the live records, once one is deleted
+};
+
+DbfTable::DbfTable(const std::string& path) : path_(path), layout_(ReadDbfLayout(path)) {
+  for (const DbfColumn& c : layout_.columns) fields_.push_back(DbfFieldDef(c));
+  SAHooks hooks = Hooks();
+  lastShapelibError.clear();
+  handle_ = OpenDbf(path, "rb+", &hooks);
+  if (!handle_ && (errno == EACCES || errno == EROFS)) {
+    handle_ = OpenDbf(path, "rb", &hooks);
+    writable_ = false;
+  }
+  if (!handle_)
+    throw TableError("Cannot open table " + path +
+                     (lastShapelibError.empty() ? std::string() : ": " + lastShapelibError));
+  if (DBFGetRecordCount(handle_) != static_cast<int>(layout_.recordCount) ||
+      handle_->nRecordLength != layout_.recordLength)
+    throw TableError("Table " + path + " changed while it was being opened");
+  physicalCount_ = layout_.recordCount;
+  if (layout_.HasMemoColumns()) memo_ = std::make_unique<DbtMemo>(MemoPath(path), layout_.DBase4Memo());
+  IndexLiveRecords();
+}
+
+// The deleted flag is the first byte of each record: read the records in large blocks and
+// look at that byte only.
+void DbfTable::IndexLiveRecords() {
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw TableError("Cannot open table " + path_ + ": " + std::strerror(errno));
+  const std::size_t length = static_cast<std::size_t>(layout_.recordLength);
+  const std::size_t perBlock = std::max<std::size_t>(1, (4u << 20) / length);
+  std::vector<char> block(perBlock * length);
+  std::vector<std::uint32_t> deleted;
+  for (std::int64_t first = 0; first < physicalCount_;) {
+    const std::size_t n = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(perBlock), physicalCount_ - first));
+    const off_t at = static_cast<off_t>(layout_.headerLength + first * static_cast<std::int64_t>(length));
+    if (::pread(fd, block.data(), n * length, at) != static_cast<ssize_t>(n * length)) {
+      ::close(fd);
+      throw TableError("Cannot read table " + path_);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (block[i * length] == '*') deleted.push_back(static_cast<std::uint32_t>(first + static_cast<std::int64_t>(i)));
+    first += static_cast<std::int64_t>(n);
+  }
+  ::close(fd);
+  hasDeleted_ = !deleted.empty();
+  if (!hasDeleted_) return;
+  live_.reserve(static_cast<std::size_t>(physicalCount_) - deleted.size());
+  std::size_t d = 0;
+  for (std::uint32_t p = 0; p < static_cast<std::uint32_t>(physicalCount_); ++p) {
+    if (d < deleted.size() && deleted[d] == p) ++d;
+    else live_.push_back(p);
+  }
+}
+
+int DbfTable::Physical(std::int64_t index) const {
+  if (index < 0 || index >= LiveCount())
+    throw TableError("Record " + std::to_string(index + 1) + " is not in table " + path_);
+  return static_cast<int>(hasDeleted_ ? live_[static_cast<std::size_t>(index)] : index);
+}
+
+const char* DbfTable::Tuple(int physical) {
+  const char* raw = static_cast<const char*>(DBFReadTuple(handle_, physical));
+  if (!raw) throw TableError("Cannot read table " + path_ + ": " + lastShapelibError);
+  return raw;
+}
+
+void DbfTable::ReadRecord(std::int64_t index, Record& out) {
+  const char* raw = Tuple(Physical(index));
+  out.resize(fields_.size());
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    out[i] = ParseDbfValue(layout_.columns[i], fields_[i], raw, memo_.get());
+}
+
+void DbfTable::CheckWritable() const {
+  if (!writable_) throw TableError("Table " + path_ + " is read-only");
+}
+
+// A field whose value did not change keeps its stored bytes (and its memo block).
+std::string DbfTable::Compose(const Record& values, const char* old) {
+  std::string record(static_cast<std::size_t>(layout_.recordLength), ' ');
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const DbfColumn& c = layout_.columns[i];
+    const FieldValue& value = i < values.size() ? values[i] : FieldValue();
+    char* dst = record.data() + c.offset;
+    if (old && ParseDbfValue(c, fields_[i], old, memo_.get()) == value) {
+      std::memcpy(dst, old + c.offset, static_cast<std::size_t>(c.width));
+      continue;
+    }
+    if (c.type == 'M') {
+      std::string text = DbfValueText(value);
+      if (text.empty()) continue;
+      if (!memo_) throw TableError("Table " + path_ + " has no memo file");
+      const std::string block = std::to_string(memo_->Write(text));
+      if (block.size() > static_cast<std::size_t>(c.width))
+        throw TableError("Memo file of table " + path_ + " is full");
+      std::memcpy(dst + c.width - block.size(), block.data(), block.size());
+      continue;
+    }
+    FormatDbfValue(c, fields_[i], value, dst);
+  }
+  return record;
+}
+
+void DbfTable::Store(int physical, const std::string& record) {
+  const QDate today = QDate::currentDate();
+  DBFSetLastModifiedDate(handle_, today.year() - 1900, today.month(), today.day());
+  lastShapelibError.clear();
+  if (!DBFWriteTuple(handle_, physical, const_cast<char*>(record.data())))
+    throw TableError("Cannot write table " + path_ + ": " + lastShapelibError);
+  DBFUpdateHeader(handle_);  // writes the record and the count, then flushes to disk
+  std::FILE* f = reinterpret_cast<std::FILE*>(handle_->fp);
+  if (std::ferror(f)) {
+    std::clearerr(f);
+    throw TableError("Cannot write table " + path_ + ": " + std::strerror(errno));
+  }
+}
+
+std::int64_t DbfTable::AppendRecord(const Record& values) {
+  CheckWritable();
+  const int physical = DBFGetRecordCount(handle_);
+  Store(physical, Compose(values, nullptr));
+  ++physicalCount_;
+  if (hasDeleted_) live_.push_back(static_cast<std::uint32_t>(physical));
+  return LiveCount() - 1;
+}
+
+void DbfTable::UpdateRecord(std::int64_t index, const Record& values) {
+  CheckWritable();
+  const int physical = Physical(index);
+  const std::string old(Tuple(physical), static_cast<std::size_t>(layout_.recordLength));
+  Store(physical, Compose(values, old.data()));
+}
+
+void DbfTable::DeleteRecord(std::int64_t index) {
+  CheckWritable();
+  const int physical = Physical(index);
+  if (!DBFMarkRecordDeleted(handle_, physical, 1))
+    throw TableError("Cannot delete from table " + path_ + ": " + lastShapelibError);
+  DBFUpdateHeader(handle_);
+  if (!hasDeleted_) {
+    live_.resize(static_cast<std::size_t>(physicalCount_));
+    for (std::size_t p = 0; p < live_.size(); ++p) live_[p] = static_cast<std::uint32_t>(p);
+    hasDeleted_ = true;
+  }
+  live_.erase(live_.begin() + index);
+}
+
+}  // namespace
+
+void CreateDbfTable(const std::string& path, const std::vector<DbfColumnSpec>& columns,
+                    int languageDriver) {
+  SAHooks hooks = Hooks();
+  lastShapelibError.clear();
+  const std::string codePage = "LDID/" + std::to_string(languageDriver);
+  tablePath = path;
+  DBFHandle h = DBFCreateLL(path.c_str(), codePage.c_str(), &hooks);
+  tablePath.clear();
+  if (!h) throw TableError("Cannot create table " + path + ": " + lastShapelibError);
+  bool memo = false;
+  for (const DbfColumnSpec& c : columns) {
+    int width = c.width;
+    if (c.type == 'L') width = 1;
+    if (c.type == 'D') width = 8;
+    if (c.type == 'M') width = 10, memo = true;
+    if (DBFAddNativeFieldType(h, c.name.c_str(), c.type, width, c.decimals) < 0) {
+      DBFClose(h);
+      throw TableError("Cannot add field " + c.name + " to table " + path + ": " + lastShapelibError);
+    }
+  }
+  DBFClose(h);
+  if (!memo) return;
+  // shapelib writes a plain dBase III header; a table with memos says so in its first byte.
+  std::FILE* f = std::fopen(path.c_str(), "rb+");
+  const unsigned char version = 0x83;
+  const bool ok = f && std::fwrite(&version, 1, 1, f) == 1;
+  if (f) std::fclose(f);
+  if (!ok) throw TableError("Cannot write table " + path);
+  DbtMemo::Create(MemoPath(path), false);
+}
+
+std::unique_ptr<TableBackend> OpenDbfTable(const std::string& path) {
+  return std::make_unique<DbfTable>(path);
+}
+
+}  // namespace tsf

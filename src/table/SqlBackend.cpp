@@ -1,0 +1,433 @@
+#include "table/SqlBackend.h"
+
+#include "app/AnsiText.h"
+#include "table/SqlValues.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+
+namespace tsf {
+namespace {
+
+constexpr int kWindow = 128;     // records read by one query going forwards or backwards
+constexpr int kJumpWindow = 16;  // records read after a jump, which is seldom followed far
+
+bool IsIntegerType(FieldType t) {
+  return t == FieldType::ftSmallint || t == FieldType::ftInteger || t == FieldType::ftWord ||
+         t == FieldType::ftAutoInc || t == FieldType::ftLargeint;
+}
+
+// Owns the named connection: removed when the table goes, also when opening fails half-way.
+struct Connection {
+  QString name;
+  explicit Connection(QString n) : name(std::move(n)) {}
+  ~Connection() {
+    {
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+};
+
+QString NewConnectionName() {
+  static std::atomic<int> next{0};
+  return QStringLiteral("tsf-table-%1").arg(++next);
+}
+
+class SqlTable final : public TableBackend {
+ public:
+  SqlTable(const QString& driver, const QString& databaseName, const std::string& shown,
+           const std::string& table);
+
+  const std::vector<FieldDef>& Fields() const override { return fields_; }
+  std::int64_t RecordCount() override;
+  void ReadRecord(std::int64_t index, Record& out) override;
+  std::int64_t AppendRecord(const Record& values) override;
+  void UpdateRecord(std::int64_t index, const Record& values) override;
+  void DeleteRecord(std::int64_t index) override;
+  bool IsDatabase() const override { return true; }
+
+ private:
+  QSqlDatabase Db() const { return QSqlDatabase::database(connection_.name, false); }
+  [[noreturn]] void Fail(const std::string& what, const QSqlError& error) const;
+  QSqlQuery Run(const QString& sql, const QVariantList& params = {}) const;
+  void FindTable(const std::string& table);
+  void Describe();
+  void ChooseOrder();
+  void Refresh();
+  QString Limited(const QString& selectWhere, const QString& order, int rows, std::int64_t offset) const;
+  std::int64_t KeyAt(std::int64_t index);
+  void Fetch(std::int64_t index);
+  bool InWindow(std::int64_t index) const {
+    return index >= windowStart_ && index < windowStart_ + static_cast<std::int64_t>(window_.size());
+  }
+  QString Identify(std::int64_t index, const Record& old, QVariantList& params) const;
+  std::int64_t PlaceOf(const Record& values);
+  void Change(const QString& sql, const QVariantList& params);
+
+  Connection connection_;
+  std::string shown_;  // the database as error messages name it, passwords masked
+  bool sqlite_ = false;
+  QString tableName_, table_;  // as the database names it, and quoted
+  std::vector<FieldDef> fields_;
+  QStringList columns_;        // quoted
+  QString select_;             // "SELECT columns[, key] FROM table"
+  bool integerKey_ = false;
+  QString key_;                // quoted key expression (integer key)
+  int keyField_ = -1;          // the key's field, when it is one of the columns
+  std::vector<int> identity_;  // fields that find a record without an integer key
+  bool primaryIdentity_ = false;  // identity_ is the primary key, not every column
+  QString orderBy_;
+
+  std::int64_t count_ = 0, minKey_ = 0, maxKey_ = 0;
+  bool dense_ = false;                // keys run from min to max without gaps
+  std::vector<std::int64_t> keys_;    // every key in order, read when first needed
+  std::int64_t windowStart_ = 0;
+  std::vector<Record> window_;
+  std::vector<std::int64_t> windowKeys_;
+};
+
+SqlTable::SqlTable(const QString& driver, const QString& databaseName, const std::string& shown,
+                   const std::string& table)
+    : connection_(NewConnectionName()), shown_(shown), sqlite_(driver == QLatin1String("QSQLITE")) {
+  if (!QCoreApplication::instance())
+    throw TableError("Cannot open database " + shown_ + ": the program has not started Qt");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_.name);
+    if (!db.isValid()) throw TableError("The " + driver.toStdString() + " database driver is not installed");
+    db.setDatabaseName(databaseName);
+    if (!sqlite_) db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
+    if (!db.open()) Fail("Cannot open database " + shown_, db.lastError());
+  }
+  FindTable(table);
+  Describe();
+  ChooseOrder();
+  Refresh();
+}
+
+void SqlTable::Fail(const std::string& what, const QSqlError& error) const {
+  const std::string detail = ToAnsi(error.text().trimmed());
+  throw TableError(MaskPasswords(detail.empty() ? what : what + ": " + detail));
+}
+
+QSqlQuery SqlTable::Run(const QString& sql, const QVariantList& params) const {
+  QSqlQuery q(Db());
+  q.setForwardOnly(true);
+  if (!q.prepare(sql)) Fail("Cannot read table " + ToAnsi(tableName_), q.lastError());
+  for (const QVariant& p : params) q.addBindValue(p);
+  if (!q.exec()) Fail("Table " + ToAnsi(tableName_), q.lastError());
+  return q;
+}
+
+void SqlTable::FindTable(const std::string& table) {
+  QSqlDatabase db = Db();
+  const QString wanted = FromAnsi(AnsiTrim(table));
+  const QStringList names = db.tables(QSql::Tables) + db.tables(QSql::Views);
+  QString found;
+  for (const QString& n : names)
+    if (n == wanted) found = n;
+  if (found.isEmpty()) {
+    for (const QString& n : names)
+      if (n.compare(wanted, Qt::CaseInsensitive) == 0) found = n;
+  }
+  if (found.isEmpty() || wanted.isEmpty())
+    throw TableError("Table " + table + " does not exist in database " + shown_);
+  tableName_ = found;
+  table_ = db.driver()->escapeIdentifier(found, QSqlDriver::TableName);
+}
+
+void SqlTable::Describe() {
+  QSqlDatabase db = Db();
+  const QSqlRecord record = db.record(tableName_);
+  if (record.isEmpty()) throw TableError("Table " + ToAnsi(tableName_) + " has no fields");
+  if (sqlite_) {
+    QSqlQuery info = Run(QStringLiteral("PRAGMA table_info(%1)").arg(table_));
+    while (info.next()) {
+      FieldDef f = SqliteFieldDef(info.value(1).toString(), info.value(2).toString());
+      f.required = info.value(3).toInt() != 0;
+      fields_.push_back(f);
+      columns_ << db.driver()->escapeIdentifier(info.value(1).toString(), QSqlDriver::FieldName);
+    }
+  } else {
+    for (int i = 0; i < record.count(); ++i) {
+      fields_.push_back(SqlFieldDef(record.field(i)));
+      columns_ << db.driver()->escapeIdentifier(record.fieldName(i), QSqlDriver::FieldName);
+    }
+  }
+  if (fields_.empty()) throw TableError("Table " + ToAnsi(tableName_) + " has no fields");
+}
+
+void SqlTable::ChooseOrder() {
+  QSqlDatabase db = Db();
+  if (sqlite_) {
+    // Every ordinary SQLite table has a rowid, unless a column takes its name.
+    bool shadowed = false;
+    for (const FieldDef& f : fields_) {
+      const std::string n = AnsiUpper(f.name);
+      shadowed = shadowed || n == "ROWID" || n == "_ROWID_" || n == "OID";
+    }
+    QSqlQuery probe(db);
+    if (!shadowed && probe.exec(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(table_))) {
+      integerKey_ = true;
+      key_ = QStringLiteral("rowid");
+    }
+  }
+  const QSqlIndex primary = db.primaryIndex(tableName_);
+  if (!integerKey_ && primary.count() == 1) {
+    const int at = static_cast<int>(columns_.indexOf(
+        db.driver()->escapeIdentifier(primary.fieldName(0), QSqlDriver::FieldName)));
+    if (at >= 0 && IsIntegerType(fields_[static_cast<std::size_t>(at)].type)) {
+      integerKey_ = true;
+      key_ = columns_[at];
+      keyField_ = at;
+    }
+  }
+  if (integerKey_) {
+    select_ = QStringLiteral("SELECT %1, %2 FROM %3").arg(columns_.join(QStringLiteral(", ")), key_, table_);
+    orderBy_ = key_;
+    return;
+  }
+  for (int i = 0; i < primary.count(); ++i) {
+    const auto at = columns_.indexOf(db.driver()->escapeIdentifier(primary.fieldName(i), QSqlDriver::FieldName));
+    if (at >= 0) identity_.push_back(static_cast<int>(at));
+  }
+  primaryIdentity_ = !identity_.empty() && static_cast<int>(identity_.size()) == primary.count();
+  if (!primaryIdentity_) {
+    identity_.clear();
+    for (std::size_t i = 0; i < fields_.size(); ++i) identity_.push_back(static_cast<int>(i));
+  }
+  QStringList order;
+  for (int i : identity_) order << columns_[i];
+  orderBy_ = order.join(QStringLiteral(", "));
+  select_ = QStringLiteral("SELECT %1 FROM %2").arg(columns_.join(QStringLiteral(", ")), table_);
+}
+
+void SqlTable::Refresh() {
+  window_.clear();
+  windowKeys_.clear();
+  keys_.clear();
+  if (integerKey_) {
+    QSqlQuery q = Run(QStringLiteral("SELECT count(*), min(%1), max(%1) FROM %2").arg(key_, table_));
+    if (!q.next()) Fail("Cannot count table " + ToAnsi(tableName_), q.lastError());
+    count_ = q.value(0).toLongLong();
+    minKey_ = q.value(1).toLongLong();
+    maxKey_ = q.value(2).toLongLong();
+    dense_ = count_ == 0 || maxKey_ - minKey_ + 1 == count_;
+  } else {
+    QSqlQuery q = Run(QStringLiteral("SELECT count(*) FROM %1").arg(table_));
+    if (!q.next()) Fail("Cannot count table " + ToAnsi(tableName_), q.lastError());
+    count_ = q.value(0).toLongLong();
+  }
+}
+
+std::int64_t SqlTable::RecordCount() {
+  Refresh();
+  return count_;
+}
+
+QString SqlTable::Limited(const QString& selectWhere, const QString& order, int rows, std::int64_t offset) const {
+  if (Db().driver()->dbmsType() == QSqlDriver::MSSqlServer)
+    return QStringLiteral("%1 ORDER BY %2 OFFSET %3 ROWS FETCH NEXT %4 ROWS ONLY")
+        .arg(selectWhere, order).arg(offset).arg(rows);
+  QString sql = QStringLiteral("%1 ORDER BY %2 LIMIT %3").arg(selectWhere, order).arg(rows);
+  if (offset > 0) sql += QStringLiteral(" OFFSET %1").arg(offset);
+  return sql;
+}
+
+// The key of the record at `index`: arithmetic when the keys have no gaps, else from the list
+// of all keys, read once (one integer a record).
+std::int64_t SqlTable::KeyAt(std::int64_t index) {
+  if (dense_) return minKey_ + index;
+  if (keys_.empty()) {
+    keys_.reserve(static_cast<std::size_t>(count_));
+    QSqlQuery q = Run(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key_, table_));
+    while (q.next()) keys_.push_back(q.value(0).toLongLong());
+  }
+  if (index >= static_cast<std::int64_t>(keys_.size()))
+    throw TableError("Record " + std::to_string(index + 1) + " is no longer in table " + ToAnsi(tableName_));
+  return keys_[static_cast<std::size_t>(index)];
+}
+
+void SqlTable::Fetch(std::int64_t index) {
+  const std::int64_t end = windowStart_ + static_cast<std::int64_t>(window_.size());
+  const bool next = !window_.empty() && index == end;
+  const bool prior = !window_.empty() && index == windowStart_ - 1;
+  QSqlQuery q;
+  std::int64_t start = index;
+  if (integerKey_) {
+    if (next)
+      q = Run(Limited(select_ + QStringLiteral(" WHERE %1 > ?").arg(key_), key_, kWindow, 0), {qlonglong(windowKeys_.back())});
+    else if (prior)
+      q = Run(Limited(select_ + QStringLiteral(" WHERE %1 < ?").arg(key_), key_ + QStringLiteral(" DESC"), kWindow, 0),
+              {qlonglong(windowKeys_.front())});
+    else
+      q = Run(Limited(select_ + QStringLiteral(" WHERE %1 >= ?").arg(key_), key_, kJumpWindow, 0),
+              {qlonglong(KeyAt(index))});
+  } else {
+    if (prior) start = std::max<std::int64_t>(0, index - kWindow + 1);
+    q = Run(Limited(select_, orderBy_, kWindow, start));
+  }
+  window_.clear();
+  windowKeys_.clear();
+  const int n = static_cast<int>(fields_.size());
+  while (q.next()) {
+    Record r(fields_.size());
+    for (int i = 0; i < n; ++i) r[static_cast<std::size_t>(i)] = SqlToValue(q.value(i), fields_[static_cast<std::size_t>(i)].type);
+    window_.push_back(std::move(r));
+    if (integerKey_) windowKeys_.push_back(q.value(n).toLongLong());
+  }
+  if (integerKey_ && prior) {
+    std::reverse(window_.begin(), window_.end());
+    std::reverse(windowKeys_.begin(), windowKeys_.end());
+    start = index - static_cast<std::int64_t>(window_.size()) + 1;
+  }
+  windowStart_ = start;
+}
+
+void SqlTable::ReadRecord(std::int64_t index, Record& out) {
+  if (index < 0 || index >= count_)
+    throw TableError("Record " + std::to_string(index + 1) + " is not in table " + ToAnsi(tableName_));
+  if (!InWindow(index)) Fetch(index);
+  if (!InWindow(index))
+    throw TableError("Record " + std::to_string(index + 1) + " is no longer in table " + ToAnsi(tableName_));
+  out = window_[static_cast<std::size_t>(index - windowStart_)];
+}
+
+QString SqlTable::Identify(std::int64_t index, const Record& old, QVariantList& params) const {
+  if (integerKey_) {
+    params << QVariant(qlonglong(windowKeys_[static_cast<std::size_t>(index - windowStart_)]));
+    return key_ + QStringLiteral(" = ?");
+  }
+  QStringList terms;
+  for (int i : identity_) {
+    const auto at = static_cast<std::size_t>(i);
+    if (old[at].IsNull()) {
+      terms << columns_[i] + QStringLiteral(" IS NULL");
+    } else {
+      terms << columns_[i] + QStringLiteral(" = ?");
+      params << ValueToSql(old[at], fields_[at].type, sqlite_);
+    }
+  }
+  return terms.join(QStringLiteral(" AND "));
+}
+
+// A change must hit exactly the one record; without a key a duplicate would be hit as well, so
+// the change is undone.
+void SqlTable::Change(const QString& sql, const QVariantList& params) {
+  QSqlDatabase db = Db();
+  const bool transaction = !integerKey_ && db.transaction();
+  QSqlQuery q(db);
+  if (!q.prepare(sql)) Fail("Cannot change table " + ToAnsi(tableName_), q.lastError());
+  for (const QVariant& p : params) q.addBindValue(p);
+  if (!q.exec()) {
+    const QSqlError error = q.lastError();
+    if (transaction) db.rollback();
+    Fail("Cannot change table " + ToAnsi(tableName_), error);
+  }
+  const int affected = q.numRowsAffected();
+  if (affected != 1 && transaction) db.rollback();
+  else if (transaction && !db.commit()) Fail("Cannot change table " + ToAnsi(tableName_), db.lastError());
+  if (affected == 0) throw TableError("The record was changed or deleted by another user");
+  if (affected > 1 && transaction)
+    throw TableError("Table " + ToAnsi(tableName_) + " has no key and holds this record more than once");
+}
+
+std::int64_t SqlTable::AppendRecord(const Record& values) {
+  QStringList names, marks;
+  QVariantList params;
+  for (std::size_t i = 0; i < fields_.size() && i < values.size(); ++i) {
+    if (values[i].IsNull()) continue;
+    names << columns_[static_cast<int>(i)];
+    marks << QStringLiteral("?");
+    params << ValueToSql(values[i], fields_[i].type, sqlite_);
+  }
+  const QString sql = names.isEmpty()
+                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table_, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  QSqlQuery q(Db());
+  if (!q.prepare(sql)) Fail("Cannot add to table " + ToAnsi(tableName_), q.lastError());
+  for (const QVariant& p : params) q.addBindValue(p);
+  if (!q.exec()) Fail("Cannot add to table " + ToAnsi(tableName_), q.lastError());
+
+  const bool hadRows = count_ > 0;
+  const std::int64_t oldMax = maxKey_;
+  QVariant key;
+  if (integerKey_ && keyField_ >= 0 && static_cast<std::size_t>(keyField_) < values.size() &&
+      !values[static_cast<std::size_t>(keyField_)].IsNull())
+    key = ValueToSql(values[static_cast<std::size_t>(keyField_)], FieldType::ftLargeint, false);
+  else if (integerKey_)
+    key = q.lastInsertId();
+  q.finish();
+  Refresh();
+  if (!integerKey_) return PlaceOf(values);
+  if (!key.isValid()) return count_ - 1;  // a new record goes last
+  if (!hadRows || key.toLongLong() > oldMax) return count_ - 1;
+  QSqlQuery before = Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 < ?").arg(table_, key_), {key});
+  return before.next() ? before.value(0).toLongLong() : count_ - 1;
+}
+
+// Where a record of a table ordered by its primary key stands: the records whose key sorts
+// before its key, compared as the database orders them.
+std::int64_t SqlTable::PlaceOf(const Record& values) {
+  if (!primaryIdentity_) return count_ - 1;
+  QStringList names, marks;
+  QVariantList params;
+  for (int i : identity_) {
+    const auto at = static_cast<std::size_t>(i);
+    if (at >= values.size() || values[at].IsNull()) return count_ - 1;
+    names << columns_[i];
+    marks << QStringLiteral("?");
+    params << ValueToSql(values[at], fields_[at].type, sqlite_);
+  }
+  const QString condition = names.size() == 1
+      ? names[0] + QStringLiteral(" < ?")
+      : QStringLiteral("(%1) < (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  QSqlQuery q = Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table_, condition), params);
+  return q.next() ? q.value(0).toLongLong() : count_ - 1;
+}
+
+void SqlTable::UpdateRecord(std::int64_t index, const Record& values) {
+  Record old;
+  ReadRecord(index, old);
+  QStringList sets;
+  QVariantList params;
+  for (std::size_t i = 0; i < fields_.size() && i < values.size(); ++i) {
+    if (values[i] == old[i]) continue;  // untouched columns are left as the database has them
+    sets << columns_[static_cast<int>(i)] + QStringLiteral(" = ?");
+    params << ValueToSql(values[i], fields_[i].type, sqlite_);
+  }
+  if (sets.isEmpty()) return;
+  const QString where = Identify(index, old, params);
+  Change(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_, sets.join(QStringLiteral(", ")), where), params);
+  Refresh();
+}
+
+void SqlTable::DeleteRecord(std::int64_t index) {
+  Record old;
+  ReadRecord(index, old);
+  QVariantList params;
+  const QString where = Identify(index, old, params);
+  Change(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where), params);
+  Refresh();
+}
+
+}  // namespace
+
+std::unique_ptr<TableBackend> OpenSqliteTable(const std::string& file, const std::string& table) {
+  return std::make_unique<SqlTable>(QStringLiteral("QSQLITE"), FromPath(file), file, table);
+}
+
+std::unique_ptr<TableBackend> OpenOdbcTable(const std::string& source, const std::string& table) {
+  const QString text = FromAnsi(source);
+  return std::make_unique<SqlTable>(QStringLiteral("QODBC"), OdbcDatabaseName(text), MaskPasswords(source), table);
+}
+
+}  // namespace tsf

@@ -1,0 +1,207 @@
+// The SQL stores: windowed reads in both directions, keys with and without gaps, tables without
+// a rowid, names checked against the database, connections of their own, passwords kept out of
+// messages.
+#include "TableTestSupport.h"
+#include "table/SqlValues.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace tsf::test {
+namespace {
+
+class SqliteStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    file_ = dir_.path() + QStringLiteral("/db.sqlite");
+  }
+  void Sql(const std::vector<QString>& statements) { RunSql(QStringLiteral("QSQLITE"), file_, statements); }
+  std::unique_ptr<TableEngine> Open(const std::string& table) {
+    return OpenEngine(file_.toStdString(), table);
+  }
+  QTemporaryDir dir_;
+  QString file_;
+};
+
+// 1000 rows, N = 1..1000; with gaps every seventh row is deleted, so keys no longer count the
+// positions. Reads go through several windows forwards, backwards and by random jumps.
+class SqliteWindows : public SqliteStore, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SqliteWindows, EveryPathReadsTheRecordAtItsPosition) {
+  std::vector<QString> sql = {QStringLiteral("CREATE TABLE t (N INTEGER, LABEL VARCHAR(10))"),
+                              QStringLiteral("BEGIN")};
+  for (int i = 1; i <= 1000; ++i)
+    sql.push_back(QStringLiteral("INSERT INTO t VALUES (%1, 'r%1')").arg(i));
+  sql.push_back(QStringLiteral("COMMIT"));
+  if (GetParam()) sql.push_back(QStringLiteral("DELETE FROM t WHERE N % 7 = 0"));
+  Sql(sql);
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 1000; ++i)
+    if (!GetParam() || i % 7 != 0) expected.push_back(std::to_string(i));
+
+  auto t = Open("t");
+  ASSERT_EQ(t->RecordCount(), static_cast<std::int64_t>(expected.size()));
+  std::size_t at = 0;
+  for (t->First(); !t->Eof(); t->Next(), ++at) ASSERT_EQ(t->FieldByName("N").AsString(), expected[at]);
+  EXPECT_EQ(at, expected.size());
+  at = expected.size() - 1;
+  for (t->Last(); !t->Bof(); t->Prior(), --at) ASSERT_EQ(t->FieldByName("N").AsString(), expected[at]);
+  std::mt19937 random(7);
+  for (int i = 0; i < 200; ++i) {
+    t->MoveBy(static_cast<int>(random() % 1500) - 750);
+    ASSERT_EQ(t->FieldByName("N").AsString(), expected[static_cast<std::size_t>(t->RecNo() - 1)]);
+    ASSERT_EQ(t->FieldByName("LABEL").AsString(), "r" + expected[static_cast<std::size_t>(t->RecNo() - 1)]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SqliteWindows, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WithGaps" : "WithoutGaps"; });
+
+TEST_F(SqliteStore, AppendedRecordIsFoundAtItsPlaceAfterGaps) {
+  Sql({QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, NAME TEXT)"),
+       QStringLiteral("INSERT INTO t VALUES (10, 'ten'), (30, 'thirty')")});
+  auto t = Open("t");
+  t->Append();
+  t->FieldByName("ID").SetAsInteger(20);
+  t->FieldByName("NAME").SetAsString("twenty");
+  t->Post();
+  EXPECT_EQ(t->RecNo(), 2);
+  EXPECT_EQ(t->FieldByName("NAME").AsString(), "twenty");
+  t->Append();
+  t->FieldByName("NAME").SetAsString("next");
+  t->Post();
+  EXPECT_EQ(t->RecNo(), 4);
+  EXPECT_EQ(t->FieldByName("ID").AsString(), "31");
+}
+
+TEST_F(SqliteStore, ATableWithoutRowidIsOrderedAndChangedByItsKey) {
+  Sql({QStringLiteral("CREATE TABLE codes (CODE TEXT PRIMARY KEY, N INTEGER) WITHOUT ROWID"),
+       QStringLiteral("INSERT INTO codes VALUES ('b', 2), ('a', 1), ('c', 3)")});
+  auto t = Open("codes");
+  std::string order;
+  for (t->First(); !t->Eof(); t->Next()) order += t->FieldByName("CODE").AsString();
+  EXPECT_EQ(order, "abc");
+  t->First();
+  t->Next();
+  t->Edit();
+  t->FieldByName("N").SetAsInteger(20);
+  t->Post();
+  t->First();
+  t->Delete();
+  t->Append();
+  t->FieldByName("CODE").SetAsString("aa");
+  t->Post();
+  EXPECT_EQ(t->RecNo(), 1);
+  auto again = Open("codes");
+  std::string rows;
+  for (again->First(); !again->Eof(); again->Next())
+    rows += again->FieldByName("CODE").AsString() + again->FieldByName("N").AsString() + " ";
+  EXPECT_EQ(rows, "aa b20 c3 ");
+}
+
+TEST_F(SqliteStore, TableNamesAreCheckedAndQuoted) {
+  Sql({QStringLiteral("CREATE TABLE \"my people\" (NAME TEXT)"),
+       QStringLiteral("INSERT INTO \"my people\" VALUES ('x')"),
+       QStringLiteral("CREATE TABLE \"select\" (N INTEGER)")});
+  EXPECT_EQ(Open("My People")->FieldByName("NAME").AsString(), "x");
+  EXPECT_EQ(Open("select")->RecordCount(), 0);
+  for (const char* bad : {"my people; DROP TABLE \"select\"", "nosuch", "\"my people\""}) {
+    try {
+      Open(bad);
+      ADD_FAILURE() << bad << " opened";
+    } catch (const TableError& e) {
+      EXPECT_NE(std::string(e.what()).find("does not exist in database"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(Open("select")->RecordCount(), 0);
+}
+
+TEST_F(SqliteStore, TextIsCodePage1251AndEachTableHasItsOwnConnection) {
+  Sql({QStringLiteral("CREATE TABLE t (NAME TEXT)"),
+       QStringLiteral("INSERT INTO t VALUES ('\u041F\u0435\u0442\u0440\u043E\u0432')")});
+  const QStringList before = QSqlDatabase::connectionNames();
+  {
+    auto a = Open("t");
+    auto b = Open("t");
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before.size() + 2);
+    EXPECT_TRUE(a->DatabaseConnected());
+    EXPECT_EQ(a->FieldByName("NAME").AsString(), kPetrov);
+    a->Edit();
+    a->FieldByName("NAME").SetAsString(kPetrov + "a");
+    a->Post();
+    a->CloseDatabase();
+    EXPECT_FALSE(a->Active());
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before.size() + 1);
+  }
+  EXPECT_EQ(QSqlDatabase::connectionNames(), before);
+  RunSql(QStringLiteral("QSQLITE"), file_,
+         {QStringLiteral("CREATE TABLE check_t AS SELECT NAME FROM t WHERE NAME = '\u041F\u0435\u0442\u0440\u043E\u0432a'")});
+  EXPECT_EQ(Open("check_t")->RecordCount(), 1);
+}
+
+TEST_F(SqliteStore, FilesAreKnownByTheirHeaderNotTheirName) {
+  const QString renamed = dir_.path() + QStringLiteral("/data.bin");
+  Sql({QStringLiteral("CREATE TABLE t (N INTEGER)")});
+  ASSERT_TRUE(QFile::rename(file_, renamed));
+  EXPECT_EQ(OpenEngine(renamed.toStdString(), "t")->FieldCount(), 1);
+
+  QFile text(dir_.path() + QStringLiteral("/text.sqlite"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a database at all");
+  text.close();
+  EXPECT_THROW(OpenEngine(text.fileName().toStdString(), "t"), TableError);
+}
+
+TEST(SqlValues, PasswordsAreMasked) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DSN=x;UID=u;PWD=secret;", "DSN=x;UID=u;PWD=***;"},
+      {"Driver={PG};Password = s3cr;et2", "Driver={PG};Password = ***;et2"},
+      {"pwd={a;b}c;Server=h", "pwd=***c;Server=h"},
+      {"DB_PASSWORD=x", "DB_PASSWORD=***"},
+      {"no secret here", "no secret here"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(MaskPasswords(in), out) << in;
+}
+
+TEST(SqlValues, OdbcDatabaseNamesSuitQtsDriver) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"tsf_test", "tsf_test"},
+      {"DSN=tsf_test", "tsf_test"},
+      {"DSN=tsf_test;UID=u;PWD=p", "tsf_test;UID=u;PWD=p"},
+      {"UID=u;DSN=tsf_test;PWD=p", "tsf_test;UID=u;PWD=p"},
+      {"DRIVER={PG};SERVER=h;DSN=x", "DRIVER={PG};SERVER=h;DSN=x"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(OdbcDatabaseName(QString::fromLatin1(in)).toStdString(), out) << in;
+}
+
+TEST(OdbcStore, ConnectionFailuresNameTheSourceWithoutItsPassword) {
+  const char* connection = std::getenv("TSF_TEST_ODBC_CONNECTION");
+  if (!connection || !*connection) {
+    if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")
+      FAIL() << "TSF_TEST_ODBC_CONNECTION is not set in CI: the PostgreSQL server did not start";
+    GTEST_SKIP() << "TSF_TEST_ODBC_CONNECTION is not set: no PostgreSQL server (scripts/test.sh starts one)";
+  }
+  std::string wrong = connection;
+  wrong = wrong.substr(0, wrong.find("PWD=")) + "PWD=Wrong-Secret-42";
+  try {
+    OpenEngine(wrong, "anything");
+    FAIL() << "a wrong password opened the database";
+  } catch (const TableError& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.find("Wrong-Secret-42"), std::string::npos) << message;
+    EXPECT_NE(message.find("PWD=***"), std::string::npos) << message;
+  }
+  try {
+    OpenEngine("tsf_no_such_source", "t");
+    FAIL() << "an unknown data source opened";
+  } catch (const TableError& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot open database tsf_no_such_source"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace tsf::test
