@@ -11,7 +11,7 @@ PACKAGES=(
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc
   postgresql
   libgtest-dev libgmock-dev libbenchmark-dev libctemplate-dev
-  poppler-utils fonts-dejavu-core fonts-liberation
+  poppler-utils fonts-dejavu-core fonts-liberation xdg-utils
 )
 
 SUDO=""

@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TSF_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh" >/dev/null
-demo="$root/examples/demo.tsf"
+demo="$build/examples/demo.tsf"
 if [ -f "$demo" ]; then
   exec "$build/src/tessaform" "$demo"
 else

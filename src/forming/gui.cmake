@@ -1,2 +1,3 @@
 list(APPEND TSF_GUI_SOURCES
+  forming/TSwitchForm.cpp
 )

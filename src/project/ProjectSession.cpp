@@ -70,9 +70,7 @@ ProjectSession::ProjectSession(SessionSeams seams) : seams_(std::move(seams)) {
 
 bool ProjectSession::RequireProject() {
   if (IsProjectOpen()) return true;
-  seams_.prompts.Message(QStringLiteral("There is not opened any table. You should open or create a "
-                                        "project before working with tables!"),
-                         QStringLiteral("Notice"), PromptIcon::Information);
+  seams_.prompts.Message(kNoTableNotice, QStringLiteral("Notice"), PromptIcon::Information);
   return false;
 }
 

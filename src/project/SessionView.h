@@ -9,6 +9,9 @@ namespace tsf {
 
 inline const QString kNoProjectStatus =
     QStringLiteral("No project currently opened. Open or create a project.");
+inline const QString kNoTableNotice = QStringLiteral(
+    "There is not opened any table. You should open or create a project before working with "
+    "tables!");
 
 class SessionView {
  public:

@@ -1,2 +1,4 @@
 list(APPEND TSF_GUI_SOURCES
+  project/TCreateProjectForm.cpp
+  project/TFavoritesForm.cpp
 )

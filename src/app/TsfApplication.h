@@ -1,0 +1,43 @@
+#pragma once
+// The application object: its title, the environment WebEngine needs, and the one place where an
+// error that a handler lets through is shown to the user before the program goes on.
+#include <QApplication>
+#include <exception>
+#include <utility>
+
+namespace tsf {
+
+class Prompts;
+
+inline constexpr const char* kApplicationTitle = "Tessaform v.2.00";
+
+// Before the application object exists: WebEngine shares GL contexts, and runs without its
+// sandbox only when the program runs as root (it refuses to start otherwise).
+void PrepareWebEngineEnvironment();
+
+// Where the error box goes; nullptr: a real message box.
+void SetErrorPrompts(Prompts* prompts);
+
+// The application's standard error box: the error's message, the application title, the error
+// icon. The message is UTF-8 when it is valid UTF-8, else code page 1251.
+void ShowUncaughtError(std::exception_ptr error);
+
+// Runs a handler; whatever it throws ends up in the error box and the program goes on.
+template <class Handler>
+void RunGuarded(Handler&& handler) {
+  try {
+    std::forward<Handler>(handler)();
+  } catch (...) {
+    ShowUncaughtError(std::current_exception());
+  }
+}
+
+class TsfApplication final : public QApplication {
+  Q_OBJECT
+ public:
+  TsfApplication(int& argc, char** argv);
+  // Errors thrown out of an event handler stop here, not in the event loop.
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace tsf

@@ -1,0 +1,51 @@
+#include "forming/TSwitchForm.h"
+
+#include "app/FixedDialog.h"
+#include "app/Globals.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tsf {
+
+TSwitchForm::TSwitchForm(QWidget* parent) : QDialog(parent) {
+  MakeFixedDialog(*this, "SwitchForm", QStringLiteral("Switch to another template's document"), 300,
+                  240);
+  Label1 = Named(new QLabel(QStringLiteral("Documents formed using given templates:"), this), "Label1");
+  DocumentsListBox = Named(new QListWidget(this), "DocumentsListBox");
+  DocumentsListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+  OKButton = Named(new QPushButton(QStringLiteral("&OK"), this), "OKButton");
+  OKButton->setDefault(true);
+  CancelButton = Named(new QPushButton(QStringLiteral("&Cancel"), this), "CancelButton");
+  connect(OKButton, &QPushButton::clicked, this, &TSwitchForm::OKButtonClick);
+  connect(CancelButton, &QPushButton::clicked, this, &TSwitchForm::CancelButtonClick);
+  connect(DocumentsListBox, &QListWidget::itemDoubleClicked, this, &TSwitchForm::DocumentsListBoxDblClick);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OKButton);
+  buttons->addWidget(CancelButton);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(Label1);
+  column->addWidget(DocumentsListBox);
+  column->addLayout(buttons);
+}
+
+void TSwitchForm::OKButtonClick() {
+  accept();
+  DocumentsListBox->setFocus();
+  const int row = DocumentsListBox->currentRow();
+  if (row >= 0 && row < MainForm->State.TemplateCount()) MainForm->State.CurrentDocument = row;
+}
+
+void TSwitchForm::CancelButtonClick() {
+  DocumentsListBox->setFocus();
+  reject();
+}
+
+void TSwitchForm::DocumentsListBoxDblClick() { OKButtonClick(); }
+
+}  // namespace tsf

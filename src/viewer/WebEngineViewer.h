@@ -1,0 +1,36 @@
+#pragma once
+// The viewer on Qt WebEngine: loads and shows local files, and previews and prints them on one
+// printer it keeps, so that page setup and the last print dialog choice apply to later prints.
+#include "viewer/DocumentViewer.h"
+
+#include <QPrinter>
+#include <QWebEngineView>
+
+namespace tsf {
+
+class WebEngineViewer final : public QWebEngineView, public DocumentViewer {
+  Q_OBJECT
+ public:
+  explicit WebEngineViewer(QWidget* parent = nullptr);
+
+  // There are no bars to hide: the view shows pages only.
+  void HideBars() override {}
+  void Navigate(const QUrl& url) override;
+  void Refresh() override;
+  void PrintWithDialog() override;
+  void PrintImmediately() override;
+  void PrintPreview() override;
+  void PageSetup() override;
+
+  // The printer every print goes to: the system's default at first.
+  QPrinter& Printer() { return printer_; }
+
+ private:
+  // One print at a time: the page refuses a second while the first runs.
+  bool StartPrint(QPrinter* printer);
+
+  QPrinter printer_{QPrinter::HighResolution};
+  bool printing_ = false;
+};
+
+}  // namespace tsf

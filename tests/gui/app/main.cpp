@@ -1,0 +1,20 @@
+// The window tests run in the program's own application object, so errors thrown out of event
+// handlers stop where they do in the program.
+#include "app/TsfApplication.h"
+
+namespace tsf::test {
+int RunStartupTests(int argc, char** argv);
+int RunCommandsTests(int argc, char** argv);
+int RunDesktopShellTests(int argc, char** argv);
+int RunProjectCommandsTests(int argc, char** argv);
+}  // namespace tsf::test
+
+int main(int argc, char** argv) {
+  tsf::PrepareWebEngineEnvironment();
+  tsf::TsfApplication app(argc, argv);
+  int failed = tsf::test::RunStartupTests(argc, argv);
+  failed += tsf::test::RunCommandsTests(argc, argv);
+  failed += tsf::test::RunDesktopShellTests(argc, argv);
+  failed += tsf::test::RunProjectCommandsTests(argc, argv);
+  return failed;
+}

@@ -1,0 +1,155 @@
+// The WebEngine viewer as the program drives it: a code page 1251 page shown as written, a
+// rewritten file shown after Refresh, a print without a dialog on the kept printer, and the
+// start page next to the program.
+#include "TestDoubles.h"
+#include "app/TMainForm.h"
+#include "app/TsfApplication.h"
+#include "viewer/WebEngineViewer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+namespace tsf::test {
+namespace {
+
+constexpr int kTimeout = 20000;
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+QByteArray Cp1251(const QString& text) {
+  QStringEncoder encoder("windows-1251");
+  return encoder.encode(text);
+}
+
+QString PlainText(QWebEngineView& view) {
+  QString text;
+  bool done = false;
+  view.page()->toPlainText([&](const QString& t) {
+    text = t;
+    done = true;
+  });
+  if (!QTest::qWaitFor([&] { return done; }, kTimeout)) return QStringLiteral("<no text in time>");
+  return text;
+}
+
+// Loads through the viewer's own operation and waits for the page.
+bool NavigateAndWait(WebEngineViewer& viewer, const QUrl& url) {
+  QSignalSpy loaded(&viewer, &QWebEngineView::loadFinished);
+  viewer.Navigate(url);
+  return loaded.wait(kTimeout) && loaded.last().at(0).toBool();
+}
+
+}  // namespace
+
+class WebEngineViewerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsAPageWithoutDeclarationInCodePage1251() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TSF formed file 1.htm"));
+    WriteFile(path, Cp1251(QStringLiteral("<html><body><p>Уважаемый Иванов, ваш заказ готов.</p></body></html>")));
+    WebEngineViewer viewer;
+    viewer.resize(600, 400);
+    viewer.show();
+    QVERIFY(NavigateAndWait(viewer, QUrl::fromLocalFile(path)));
+    QCOMPARE(PlainText(viewer).trimmed(), QStringLiteral("Уважаемый Иванов, ваш заказ готов."));
+  }
+
+  void refreshShowsTheRewrittenFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.htm"));
+    WriteFile(path, Cp1251(QStringLiteral("<html><body>Запись 1</body></html>")));
+    WebEngineViewer viewer;
+    viewer.show();
+    QVERIFY(NavigateAndWait(viewer, QUrl::fromLocalFile(path)));
+    QCOMPARE(PlainText(viewer).trimmed(), QStringLiteral("Запись 1"));
+
+    WriteFile(path, Cp1251(QStringLiteral("<html><body>Запись 2</body></html>")));
+    QSignalSpy loaded(&viewer, &QWebEngineView::loadFinished);
+    viewer.Refresh();
+    QVERIFY(loaded.wait(kTimeout));
+    QCOMPARE(PlainText(viewer).trimmed(), QStringLiteral("Запись 2"));
+    QCOMPARE(viewer.url(), QUrl::fromLocalFile(path));
+  }
+
+  // The kept printer carries its settings to the print: here a PDF file and an A5 page.
+  void printsAtOnceOnTheKeptPrinter() {
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("doc.htm"));
+    WriteFile(page, "<html><body><h1>Invoice 42</h1></body></html>");
+    WebEngineViewer viewer;
+    viewer.show();
+    QVERIFY(NavigateAndWait(viewer, QUrl::fromLocalFile(page)));
+
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    viewer.Printer().setOutputFormat(QPrinter::PdfFormat);
+    viewer.Printer().setOutputFileName(pdf);
+    viewer.Printer().setPageSize(QPageSize(QPageSize::A5));
+    QSignalSpy finished(&viewer, &QWebEngineView::printFinished);
+    viewer.PrintImmediately();
+    viewer.PrintImmediately();  // a second request while the first runs is dropped
+    QVERIFY(finished.wait(kTimeout));
+    QVERIFY(finished.first().at(0).toBool());
+
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    const auto box = QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([\\d.]+) ([\\d.]+)\\]"))
+                         .match(QString::fromLatin1(bytes));
+    QVERIFY(box.hasMatch());
+    QCOMPARE(qRound(box.captured(1).toDouble()), 420);  // A5 in points
+    QCOMPARE(qRound(box.captured(2).toDouble()), 595);
+
+    // The viewer can print again once the first print has finished.
+    QFile::remove(pdf);
+    viewer.PrintImmediately();
+    QVERIFY(finished.wait(kTimeout));
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(finished.count(), 2);
+  }
+
+  void theMainWindowShowsTheStartPageNextToTheProgram() {
+    ScriptedPrompts prompts;
+    RecordingShell shell;
+    MainFormSeams seams;
+    seams.prompts = &prompts;
+    seams.shell = &shell;
+    seams.programDir = QStringLiteral(TSF_PROGRAM_DIR);
+    TMainForm window(seams);
+    QVERIFY(window.WebView());
+    QCOMPARE(window.WebView(), window.MyCppWebBrowser);
+    QCOMPARE(window.WebView()->page()->settings()->defaultTextEncoding(), QStringLiteral("windows-1251"));
+    QSignalSpy loaded(window.WebView(), &QWebEngineView::loadFinished);
+    window.show();
+    QVERIFY(loaded.wait(kTimeout));
+    QVERIFY(loaded.last().at(0).toBool());
+    QCOMPARE(window.WebView()->url(),
+             QUrl::fromLocalFile(QStringLiteral(TSF_PROGRAM_DIR "/StartPage/NoDocument.htm")));
+    const QString text = PlainText(*window.WebView());
+    QVERIFY2(text.contains(QStringLiteral("No project is open.")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("![DRAW_CHECKBOX(field,value)]")));
+  }
+};
+
+}  // namespace tsf::test
+
+int main(int argc, char** argv) {
+  tsf::PrepareWebEngineEnvironment();
+  tsf::TsfApplication app(argc, argv);
+  tsf::test::WebEngineViewerTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "WebEngineViewerTest.moc"
