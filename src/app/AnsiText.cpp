@@ -78,24 +78,26 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Converters are built once per thread: building one costs far more than a short conversion.
+// Single-byte code pages keep no state between calls.
 QString FromAnsi(std::string_view bytes) {
-  QStringDecoder decode("windows-1251");
+  static thread_local QStringDecoder decode("windows-1251");
   return decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 std::string ToAnsi(const QString& text) {
-  QStringEncoder encode("windows-1251");
+  static thread_local QStringEncoder encode("windows-1251");
   QByteArray b = encode(text);
   return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
 QString FromOem(std::string_view bytes) {
-  QStringDecoder decode("IBM866");
+  static thread_local QStringDecoder decode("IBM866");
   return decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 std::string ToOem(const QString& text) {
-  QStringEncoder encode("IBM866");
+  static thread_local QStringEncoder encode("IBM866");
   QByteArray b = encode(text);
   return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }

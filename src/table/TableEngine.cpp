@@ -2,6 +2,7 @@
 
 #include "app/AnsiText.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -231,7 +232,9 @@ void TableEngine::Open() {
   auto backend = factory_(databaseName_, tableName_);
   if (!backend) throw TableError("Cannot open table " + tableName_);
   backend_ = std::move(backend);
-  ++fieldListId_;
+  // Unique across every table of the process, so a field list is never mistaken for another's.
+  static std::atomic<std::uint64_t> lastFieldListId{0};
+  fieldListId_ = ++lastFieldListId;
   const auto& fields = backend_->Fields();
   displayWidths_.clear();
   for (const auto& f : fields) displayWidths_.push_back(f.size > 0 ? f.size : 10);

@@ -99,7 +99,7 @@ class TableEngine {
   // Matched without regard to case; nullptr / TableError when there is none.
   std::optional<Field> FindField(std::string_view name);
   Field FieldByName(std::string_view name);
-  // Changes whenever the field list may have changed (every open).
+  // Changes whenever the field list may have changed (every open); never repeats in a process.
   std::uint64_t FieldListId() const { return fieldListId_; }
 
   void Append();
