@@ -1,5 +1,7 @@
 // Forming documents: the template language, the formed file and what the viewer is told.
 #include <gtest/gtest.h>
+
+#include "FileSizeLimit.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -311,20 +313,15 @@ TEST_F(TemplateEngineTest, AFileThatCannotBeCreatedIsReportedAndNotShown) {
 }
 
 TEST_F(TemplateEngineTest, AWriteThatFailsIsNotReportedAsSuccess) {
-  // The disk "fills up" after 64 bytes.
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64;
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   auto context = Context();
   std::string dir = Dir();
   const std::string text = std::string(1000, 'x') + "![NAME]";
-  const bool ok =
-      engine_.new_file_from_template(context, kFormed, dir, text, text.size(), "![", ']', true);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  bool ok = true;
+  {
+    test::FileSizeLimit full(64);  // the disk "fills up" after 64 bytes
+    ASSERT_TRUE(full.Active());
+    ok = engine_.new_file_from_template(context, kFormed, dir, text, text.size(), "![", ']', true);
+  }
   EXPECT_FALSE(ok);
   EXPECT_TRUE(prompts_.shown.empty());  // a failed write goes unreported, as before
   EXPECT_EQ(viewer_.calls.size(), 1);

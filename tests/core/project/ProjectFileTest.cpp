@@ -1,5 +1,7 @@
 // Reading and writing the project file, on real files in a fresh folder.
 #include <gtest/gtest.h>
+
+#include "FileSizeLimit.h"
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,21 +244,17 @@ TEST_F(ProjectFileTest, ARefusedWriteRaisesAndLeavesTheFileWhole) {
 TEST_F(ProjectFileTest, AWriteThatFailsHalfwayKeepsTheOldContent) {
   const std::string before = "[Project]\r\nName=Kept\r\n";
   const std::string path = Put("full.tsf", before);
-  // The disk "fills up" after 64 bytes: the new content cannot be written whole.
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64;
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   bool raised = false;
-  try {
-    ProjectFile(path).WriteString("DocumentTemplate", "Filename", std::string(500, 'a'));
-  } catch (const ProjectFileError& e) {
-    raised = std::string(e.what()) == "Unable to write to " + path;
+  {
+    // The disk "fills up" after 64 bytes: the new content cannot be written whole.
+    test::FileSizeLimit full(64);
+    ASSERT_TRUE(full.Active());
+    try {
+      ProjectFile(path).WriteString("DocumentTemplate", "Filename", std::string(500, 'a'));
+    } catch (const ProjectFileError& e) {
+      raised = std::string(e.what()) == "Unable to write to " + path;
+    }
   }
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(raised);
   EXPECT_EQ(Contents(path), before);
   EXPECT_EQ(Entries(), QStringList{"full.tsf"});  // no temporary file left behind
