@@ -2,8 +2,10 @@
 
 #include "app/AnsiText.h"
 #include "project/LockFile.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectSession.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <unistd.h>
 
@@ -39,6 +41,19 @@ bool PositiveNumber(const QString& text, int& value) {
   return ok && value >= 1;
 }
 
+// The formed files found beside the project's templates.
+std::set<std::string> FormedFilesBeside(const std::string& projectPath) {
+  std::set<std::string> found;
+  const ProjectFile file(projectPath);
+  const std::string list(AnsiTrim(file.ReadString("DocumentTemplate", "Filename")));
+  for (const std::string& entry : SplitTemplateList(list)) {
+    const QDir folder(FromPath(TemplateDirOf(entry)));
+    for (const QString& name : folder.entryList({QStringLiteral("TSF formed file *.htm")}, QDir::Files))
+      found.insert(ToPath(folder.filePath(name)));
+  }
+  return found;
+}
+
 }  // namespace
 
 bool IsFormCommand(const QStringList& arguments) { return arguments.contains(QStringLiteral("--form")); }
@@ -71,9 +86,16 @@ int RunFormCommand(const QStringList& arguments, std::ostream& out, std::ostream
   ProjectSession session(SessionSeams{state, table, view, prompts, nullptr,
                                       RegionalSettings::FromSystem(), SystemClock(),
                                       QStringList{project}, QString()});
+  const std::string projectPath = ToPath(project);
+  const std::set<std::string> before = FormedFilesBeside(projectPath);
   state.CommandLineOpen = true;
   session.Open();
-  if (!session.IsProjectOpen()) return 1;
+  if (!session.IsProjectOpen()) {
+    // A project refused for a missing template leaves the empty files reserved before it.
+    for (const std::string& path : FormedFilesBeside(projectPath))
+      if (!before.count(path) && QFileInfo(FromPath(path)).size() == 0) ::unlink(path.c_str());
+    return 1;
+  }
 
   int status = 0;
   std::set<int> formed;

@@ -13,12 +13,18 @@ WebEngineViewer::WebEngineViewer(QWidget* parent) : QWebEngineView(parent) {
   settings()->setDefaultTextEncoding(QStringLiteral("windows-1251"));
   setContextMenuPolicy(Qt::NoContextMenu);
   connect(this, &QWebEngineView::printFinished, this, [this] { printing_ = false; });
+  connect(this, &QWebEngineView::pdfPrintingFinished, this, [this] { printing_ = false; });
 }
 
 bool WebEngineViewer::StartPrint(QPrinter* printer) {
   if (printing_) return false;
   printing_ = true;
-  print(printer);
+  // A PDF file is written by the page itself, so its text stays text; any other printer gets
+  // the pages as pictures.
+  if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+    printToPdf(printer->outputFileName(), printer->pageLayout(), printer->pageRanges());
+  else
+    print(printer);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -83,7 +84,8 @@ class WebEngineViewerTest : public QObject {
     QCOMPARE(viewer.url(), QUrl::fromLocalFile(path));
   }
 
-  // The kept printer carries its settings to the print: here a PDF file and an A5 page.
+  // The kept printer carries its settings to the print: here a PDF file and an A5 page. A PDF
+  // file keeps the page's text as text.
   void printsAtOnceOnTheKeptPrinter() {
     QTemporaryDir dir;
     const QString page = dir.filePath(QStringLiteral("doc.htm"));
@@ -96,11 +98,12 @@ class WebEngineViewerTest : public QObject {
     viewer.Printer().setOutputFormat(QPrinter::PdfFormat);
     viewer.Printer().setOutputFileName(pdf);
     viewer.Printer().setPageSize(QPageSize(QPageSize::A5));
-    QSignalSpy finished(&viewer, &QWebEngineView::printFinished);
+    QSignalSpy finished(&viewer, &QWebEngineView::pdfPrintingFinished);
     viewer.PrintImmediately();
     viewer.PrintImmediately();  // a second request while the first runs is dropped
     QVERIFY(finished.wait(kTimeout));
-    QVERIFY(finished.first().at(0).toBool());
+    QCOMPARE(finished.first().at(0).toString(), pdf);
+    QVERIFY(finished.first().at(1).toBool());
 
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -109,8 +112,13 @@ class WebEngineViewerTest : public QObject {
     const auto box = QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([\\d.]+) ([\\d.]+)\\]"))
                          .match(QString::fromLatin1(bytes));
     QVERIFY(box.hasMatch());
-    QCOMPARE(qRound(box.captured(1).toDouble()), 420);  // A5 in points
-    QCOMPARE(qRound(box.captured(2).toDouble()), 595);
+    // A5 is 148 x 210 mm: 419.5 x 595.3 points, rounded either way.
+    QVERIFY(qAbs(box.captured(1).toDouble() - 419.5) < 1.0);
+    QVERIFY(qAbs(box.captured(2).toDouble() - 595.3) < 1.0);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(kTimeout));
+    QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("Invoice 42")));
 
     // The viewer can print again once the first print has finished.
     QFile::remove(pdf);

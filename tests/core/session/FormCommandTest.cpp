@@ -1,0 +1,171 @@
+// `tessaform --form` run as a script runs it: a child process on a copy of the demo project, in
+// the C locale and with no display. The formed bytes of one record are compared with a file that
+// was read and checked by hand; every run must leave nothing behind but the files it printed.
+#include "app/AnsiText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tsf::test {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read " + path.toUtf8() + ">");
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+struct FormCase {
+  const char* name;
+  // "demo.tsf" is passed by its absolute path; "relative.tsf" (templates and table named without
+  // a folder) by its bare name from the demo folder; "missing.tsf" does not exist.
+  const char* project;
+  QStringList options;
+  int exitCode;
+  std::vector<int> formed;     // N of each "TSF formed file N.htm" printed, in order
+  const char* expectedFile;    // in tests/data: the bytes the single formed file must have
+  const char* recordName;      // UTF-8; every formed file holds it
+  const char* error;           // what standard error holds, %1 the project argument; "" for nothing
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kIvanov = "Иванов Иван Иванович";
+const char* const kSmirnova = "Смирнова Анна Петровна";
+const char* const kZabriskie = "Quentin Zabriskie";
+
+const FormCase kCases[] = {
+    {"EnvelopeOfRecord2", "demo.tsf", {"--record", "2", "--document", "2"}, 0, {1},
+     "demo_envelope_record_2.htm", kSmirnova, ""},
+    {"RelativePathsFromTheCurrentFolder", "relative.tsf", {"--document", "2", "--record", "2"}, 0,
+     {1}, "demo_envelope_record_2.htm", kSmirnova, ""},
+    {"DefaultsToTheFirstDocumentOfTheFirstRecord", "demo.tsf", {}, 0, {0}, nullptr, kIvanov, ""},
+    {"AllDocumentsOfRecord3", "demo.tsf", {"--all", "--record", "3"}, 0, {0, 1, 2}, nullptr,
+     kZabriskie, ""},
+    {"LastRecord", "demo.tsf", {"--record", "7", "--document", "3"}, 0, {2}, nullptr, "Maria Garcia", ""},
+    {"MissingProject", "missing.tsf", {"--record", "2"}, 1, {}, nullptr, nullptr,
+     "File %1 does not exist!"},
+    {"RecordBeyondTheTable", "demo.tsf", {"--record", "8"}, 1, {}, nullptr, nullptr,
+     "Record 8 does not exist: the table has 7 records."},
+    {"DocumentBeyondTheProject", "demo.tsf", {"--document", "4"}, 1, {}, nullptr, nullptr,
+     "Document 4 does not exist: the project has 3 templates."},
+    {"RecordThatIsNoNumber", "demo.tsf", {"--record", "two"}, 2, {}, nullptr, nullptr,
+     "usage: tessaform --form PROJECT"},
+    {"ProjectWithAMissingTemplate", "broken.tsf", {}, 1, {}, nullptr, nullptr,
+     "PROJECT WILL NOT BE OPENED."},
+};
+
+class FormCommand : public ::testing::TestWithParam<FormCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    // Canonical, so that paths built here and the program's absolute paths compare equal.
+    const QString root = QFileInfo(dir_.path()).canonicalFilePath();
+    demo_ = root + QStringLiteral("/demo");
+    temp_ = root + QStringLiteral("/temp");
+    ASSERT_TRUE(QDir().mkpath(demo_) && QDir().mkpath(temp_));
+    const QString examples = QStringLiteral(TSF_SOURCE_DIR "/examples/");
+    for (const char* file : {"letter.htm", "envelope.htm", "form.htm", "clients.dbf", "clients.dbt"})
+      ASSERT_TRUE(QFile::copy(examples + QLatin1String(file), demo_ + QLatin1Char('/') + QLatin1String(file)))
+          << file;
+    // The demo project as the build writes it, with this folder for the examples folder.
+    QByteArray project = ReadAll(examples + QStringLiteral("demo.tsf.in"));
+    ASSERT_TRUE(project.contains("@TSF_EXAMPLES_DIR@"));
+    project.replace("@TSF_EXAMPLES_DIR@", demo_.toUtf8()).replace("\n", "\r\n");
+    ASSERT_TRUE(WriteAll(demo_ + QStringLiteral("/demo.tsf"), project));
+    ASSERT_TRUE(WriteAll(demo_ + QStringLiteral("/relative.tsf"),
+                         "[Project]\r\nName=Relative demo\r\n[DataStorage]\r\nIsTable=1\r\n"
+                         "DatabaseFilename=\r\nTableFilename=clients.dbf\r\n[DocumentTemplate]\r\n"
+                         "Filename=letter.htm;envelope.htm;form.htm\r\n[Charset]\r\nIsDOS=0\r\n"));
+    ASSERT_TRUE(WriteAll(demo_ + QStringLiteral("/broken.tsf"),
+                         "[Project]\r\nName=Broken demo\r\n[DataStorage]\r\nIsTable=1\r\n"
+                         "DatabaseFilename=\r\nTableFilename=clients.dbf\r\n[DocumentTemplate]\r\n"
+                         "Filename=letter.htm;gone.htm;form.htm\r\n[Charset]\r\nIsDOS=0\r\n"));
+  }
+
+  // Runs the program from the demo folder, in the C locale, with no display at all.
+  int Run(const QStringList& arguments, QByteArray& out, QByteArray& err) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "TMPDIR"})
+      env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("TEMP"), temp_);
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(demo_);
+    program.start(QStringLiteral(TSF_PROGRAM), arguments);
+    if (!program.waitForFinished(60000)) {
+      program.kill();
+      program.waitForFinished();
+      ADD_FAILURE() << "tessaform --form did not finish";
+      return -1;
+    }
+    out = program.readAllStandardOutput();
+    err = program.readAllStandardError();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    return program.exitCode();
+  }
+
+  QTemporaryDir dir_;
+  QString demo_, temp_;
+};
+
+TEST_P(FormCommand, PrintsTheFormedFilesAndLeavesNothingElse) {
+  const FormCase& c = GetParam();
+  const QString project = QLatin1String(c.project);
+  const QString argument = project == QLatin1String("relative.tsf") ? project : demo_ + QLatin1Char('/') + project;
+  QByteArray out, err;
+  const int status = Run(QStringList{QStringLiteral("--form"), argument} + c.options, out, err);
+  EXPECT_EQ(status, c.exitCode) << err.constData();
+
+  QString error = QString::fromLatin1(c.error);
+  error.replace(QLatin1String("%1"), argument);
+  if (error.isEmpty()) EXPECT_EQ(err, QByteArray()) << err.constData();
+  else EXPECT_TRUE(QString::fromUtf8(err).contains(error)) << err.constData();
+
+  // One absolute path a line, each naming a formed file next to the templates.
+  QStringList expectedPaths;
+  for (int n : c.formed) expectedPaths << demo_ + QStringLiteral("/TSF formed file %1.htm").arg(n);
+  const QString printed = QString::fromUtf8(out);
+  EXPECT_EQ(printed, expectedPaths.isEmpty() ? QString() : expectedPaths.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+
+  for (const QString& path : expectedPaths) {
+    const QByteArray bytes = ReadAll(path);
+    EXPECT_TRUE(bytes.contains(ToAnsi(QString::fromUtf8(c.recordName)).c_str())) << qPrintable(path);
+    EXPECT_FALSE(bytes.contains("![")) << "a tag left unformed in " << qPrintable(path);
+  }
+  if (c.expectedFile) {
+    ASSERT_EQ(expectedPaths.size(), 1);
+    EXPECT_EQ(ReadAll(expectedPaths[0]), ReadAll(QStringLiteral(TSF_TEST_DATA_DIR "/") + QLatin1String(c.expectedFile)));
+  }
+
+  // No reserved empty formed files and no lock file stay behind.
+  QStringList left;
+  for (const QString& name : QDir(demo_).entryList({QStringLiteral("TSF*")}, QDir::Files, QDir::Name))
+    left << demo_ + QLatin1Char('/') + name;
+  EXPECT_EQ(left, expectedPaths);
+  EXPECT_EQ(QDir(temp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, FormCommand, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tsf::test
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
