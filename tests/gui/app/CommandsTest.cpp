@@ -183,12 +183,12 @@ class CommandsTest : public QObject {
       QVERIFY2(action, row);
       QCOMPARE(action->text(), QString::fromLatin1(c.caption));
       QCOMPARE(action->shortcuts(), c.keys);
-      const auto spec = std::find_if(Commands().begin(), Commands().end(), [&](const CommandSpec& s) {
+      const auto entry = std::find_if(Commands().begin(), Commands().end(), [&](const CommandSpec& s) {
         return row == s.itemName;
       });
-      QVERIFY2(spec != Commands().end(), row);
-      QVERIFY2(spec->handler == c.handler, row);
-      QVERIFY2(f.Form().*(spec->item) == action, row);
+      QVERIFY2(entry != Commands().end(), row);
+      QVERIFY2(entry->handler == c.handler, row);
+      QVERIFY2(f.Form().*(entry->item) == action, row);
       const QObject* holder = c.menu == QByteArray("MainMenu")
                                   ? static_cast<QObject*>(f.Form().menuBar())
                                   : f.Form().findChild<QMenu*>(QString::fromLatin1(c.menu));
