@@ -11,6 +11,11 @@ if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 # Servers the tests need run on loopback for this run only.
 cleanup=()
 trap 'for c in "${cleanup[@]}"; do eval "$c" || true; done' EXIT
+
+# The program's lock file lives in $TEMP: the tests get a folder of their own, never the user's.
+TEMP="$(mktemp -d "${TMPDIR:-/tmp}/tsf-test.XXXXXX")"
+export TEMP
+cleanup+=("rm -rf '$TEMP'")
 if [ -x "$root/scripts/test-postgres.sh" ]; then
   # shellcheck source=/dev/null
   source "$root/scripts/test-postgres.sh"

@@ -1,6 +1,7 @@
 // The built program, started offscreen as a user would start it: it shows its start page in the
 // real viewer, and Exit ends it with status 0.
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -11,6 +12,9 @@ class ProgramRunTest : public QObject {
   void showsTheStartPageAndExitsWithStatusZero() {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The program removes the lock file when it ends: keep it away from the user's.
+    QTemporaryDir temp;
+    env.insert(QStringLiteral("TEMP"), temp.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TSF_EXIT_AFTER_START_PAGE"), QStringLiteral("1"));
     program.setProcessEnvironment(env);

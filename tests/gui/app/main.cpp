@@ -2,6 +2,9 @@
 // handlers stop where they do in the program.
 #include "app/TsfApplication.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace tsf::test {
 int RunStartupTests(int argc, char** argv);
 int RunCommandsTests(int argc, char** argv);
@@ -12,6 +15,9 @@ int RunProjectCommandsTests(int argc, char** argv);
 int main(int argc, char** argv) {
   tsf::PrepareWebEngineEnvironment();
   tsf::TsfApplication app(argc, argv);
+  // The main window removes the lock file when it goes: keep it away from the user's.
+  QTemporaryDir temp;
+  qputenv("TEMP", QFile::encodeName(temp.path()));
   int failed = tsf::test::RunStartupTests(argc, argv);
   failed += tsf::test::RunCommandsTests(argc, argv);
   failed += tsf::test::RunDesktopShellTests(argc, argv);

@@ -156,6 +156,9 @@ class WebEngineViewerTest : public QObject {
 int main(int argc, char** argv) {
   tsf::PrepareWebEngineEnvironment();
   tsf::TsfApplication app(argc, argv);
+  // The main window removes the lock file when it goes: keep it away from the user's.
+  QTemporaryDir temp;
+  qputenv("TEMP", QFile::encodeName(temp.path()));
   tsf::test::WebEngineViewerTest test;
   return QTest::qExec(&test, argc, argv);
 }
