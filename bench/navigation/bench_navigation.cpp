@@ -22,6 +22,7 @@
 
 #include "app/AnsiText.h"
 #include "project/ProjectSession.h"
+#include "../common/BulkDbf.h"
 #include "table/DbfBackend.h"
 #include "table/RecordNavigation.h"
 
@@ -104,32 +105,17 @@ void MakeMillionTable(const std::string& path) {
   CreateDbfTable(path, {{"NAME", 'C', 40}, {"SEX", 'C', 1}, {"BIRTH", 'D'}, {"CITY", 'C', 20},
                         {"ADDRESS", 'C', 40}, {"ZIP", 'C', 6}, {"BALANCE", 'N', 10, 2},
                         {"ORDERS", 'N', 4}, {"VIP", 'L'}, {"NOTES", 'M'}});
-  std::FILE* f = std::fopen(path.c_str(), "rb+");
-  unsigned char head[32];
-  if (!f || std::fread(head, 1, 32, f) != 32) Fail("cannot read " + path);
-  const int headerLength = head[8] | (head[9] << 8);
-  const int recordLength = head[10] | (head[11] << 8);
   static const char* kCities[] = {"Moscow", "Kazan", "Reykjavik", "London", "Valencia", "Omsk"};
-  std::fseek(f, headerLength, SEEK_SET);
-  std::string buffer;
-  char record[160];
-  for (int i = 1; i <= kRecords; ++i) {
+  bench::FillDbfInBulk(path, kRecords, [](int index, std::string& out) {
+    const int i = index + 1;
+    char record[160];
     const int n = std::snprintf(record, sizeof record, " %-40s%c%04d%02d%02d%-20s%-40s%06d%10.2f%4d%c%10s",
                                 ("Client " + std::to_string(i)).c_str(), i % 2 ? 'M' : 'F',
                                 1950 + i % 60, 1 + i % 12, 1 + i % 28, kCities[i % 6],
                                 ("Street " + std::to_string(i % 997) + ", house " + std::to_string(i % 89)).c_str(),
                                 100000 + i % 900000, (i % 1000000) / 100.0, i % 10000, i % 3 ? 'F' : 'T', "");
-    if (n != recordLength) Fail("record length " + std::to_string(n) + " is not the header's " + std::to_string(recordLength));
-    buffer.append(record, static_cast<std::size_t>(n));
-    if (buffer.size() > (1 << 20)) std::fwrite(buffer.data(), 1, buffer.size(), f), buffer.clear();
-  }
-  buffer.push_back('\x1A');
-  std::fwrite(buffer.data(), 1, buffer.size(), f);
-  const unsigned char count[4] = {static_cast<unsigned char>(kRecords), static_cast<unsigned char>(kRecords >> 8),
-                                  static_cast<unsigned char>(kRecords >> 16), static_cast<unsigned char>(kRecords >> 24)};
-  std::fseek(f, 4, SEEK_SET);
-  std::fwrite(count, 1, 4, f);
-  std::fclose(f);
+    out.append(record, std::min(static_cast<std::size_t>(n), sizeof record - 1));
+  });
 }
 
 // A statement of 64 KB in blocks of about 1 KB, each with 8 tags: fields, the three functions

@@ -3,6 +3,7 @@
 // of the same rows through its C library is the peer, timed in the same run; figures are given
 // as ratios against it. The tables are generated into a temporary folder before any timing.
 #include "app/AnsiText.h"
+#include "../common/BulkDbf.h"
 #include "table/DbfBackend.h"
 #include "table/TableEngine.h"
 
@@ -63,27 +64,13 @@ Row MakeRow(int i) {
 void MakeDbf(const std::string& path, int records) {
   tsf::CreateDbfTable(path, {{"NAME", 'C', 30}, {"CITY", 'C', 20}, {"N", 'N', 8},
                              {"AMOUNT", 'N', 12, 2}, {"BORN", 'D'}, {"FLAG", 'L'}});
-  std::FILE* f = std::fopen(path.c_str(), "rb+");
-  unsigned char head[32];
-  if (!f || std::fread(head, 1, 32, f) != 32) throw std::runtime_error("cannot read " + path);
-  const int headerLength = head[8] | (head[9] << 8);
-  std::fseek(f, headerLength, SEEK_SET);
-  std::string buffer;
-  char record[96];
-  for (int i = 0; i < records; ++i) {
+  tsf::bench::FillDbfInBulk(path, records, [](int i, std::string& out) {
     const Row r = MakeRow(i);
+    char record[96];
     std::snprintf(record, sizeof record, " %-30s%-20s%8d%12.2f%04d%02d%02d%c", r.name, r.city, r.n,
                   r.amount, r.y, r.m, r.d, r.flag ? 'T' : 'F');
-    buffer.append(record, 80);
-    if (buffer.size() > (1 << 20)) std::fwrite(buffer.data(), 1, buffer.size(), f), buffer.clear();
-  }
-  buffer.push_back('\x1A');
-  std::fwrite(buffer.data(), 1, buffer.size(), f);
-  const unsigned char count[4] = {static_cast<unsigned char>(records), static_cast<unsigned char>(records >> 8),
-                                  static_cast<unsigned char>(records >> 16), static_cast<unsigned char>(records >> 24)};
-  std::fseek(f, 4, SEEK_SET);
-  std::fwrite(count, 1, 4, f);
-  std::fclose(f);
+    out.append(record, 80);
+  });
 }
 
 void Check(int rc, sqlite3* db) {

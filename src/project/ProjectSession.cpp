@@ -140,8 +140,6 @@ void ProjectSession::DeleteFormedFiles() {
   }
 }
 
-bool ProjectSession::PathExists(const std::string& path) const { return IsFile(path); }
-
 void ProjectSession::Open() {
   ProjectState& s = seams_.state;
   SessionView& v = seams_.view;
@@ -157,20 +155,20 @@ void ProjectSession::Open() {
     s.CommandLineOpen = s.ReopenRequested = false;
     s.StartupOpenDone = true;
     path = s.RequestedPath;
-    if (!PathExists(path)) return;
+    if (!IsFile(path)) return;
   } else if (s.CommandLineOpen) {
     s.StartupOpenDone = true;
     s.CommandLineOpen = s.ReopenRequested = false;
     const QString argument = seams_.arguments.value(0);
     std::string arg = ToPath(argument);
-    if (!PathExists(arg)) {
+    if (!IsFile(arg)) {
       seams_.prompts.Message(QStringLiteral("File ") + argument + QStringLiteral(" does not exist!"),
                              QStringLiteral("Error"), PromptIcon::Error);
       return;
     }
     path = arg.find('/') == std::string::npos ? JoinPath(CurrentDirectory(), arg) : arg;
     s.RequestedPath = path;
-    if (!PathExists(path)) return;
+    if (!IsFile(path)) return;
   } else {
     s.CommandLineOpen = s.ReopenRequested = false;
     s.StartupOpenDone = true;

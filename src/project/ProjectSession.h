@@ -65,7 +65,6 @@ class ProjectSession {
  private:
   void NoProjectReset();
   void DeleteFormedFiles();
-  bool PathExists(const std::string& path) const;
   bool LoadTemplates(const std::vector<std::string>& entries);
   FormingContext Context();
 
