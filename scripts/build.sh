@@ -4,5 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TSF_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# CI sets TSF_WARNINGS_AS_ERRORS=ON; a user's newer compiler may warn where ours does not.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTSF_WARNINGS_AS_ERRORS="${TSF_WARNINGS_AS_ERRORS:-OFF}" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -20,11 +20,11 @@
 #include <deque>
 #include <map>
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 #include "project/ProjectSession.h"
 #include "../common/BulkDbf.h"
 #include "table/DbfBackend.h"
-#include "table/RecordNavigation.h"
+#include "project/RecordNavigation.h"
 
 namespace {
 

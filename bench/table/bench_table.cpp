@@ -2,7 +2,7 @@
 // and a full forward scan reading every field's text (what a search does). SQLite's own scan
 // of the same rows through its C library is the peer, timed in the same run; figures are given
 // as ratios against it. The tables are generated into a temporary folder before any timing.
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 #include "../common/BulkDbf.h"
 #include "table/DbfBackend.h"
 #include "table/TableEngine.h"

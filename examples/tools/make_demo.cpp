@@ -1,7 +1,7 @@
 // Writes the demo tables into a folder (the source tree's examples folder by default): clients.dbf (+ .dbt,
 // code page 1251), clients866.dbf (+ .dbt, code page 866) and clients.sqlite. Record 3 holds
 // values found nowhere else, which the end-to-end test looks for in the printed document.
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 #include "table/DbfBackend.h"
 #include "table/TableEngine.h"
 

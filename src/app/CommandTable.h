@@ -1,7 +1,7 @@
 #pragma once
 // The main window's commands as data: which menu item and tool button run which handler, with
 // which caption, hint, shortcut and picture. The window builds its menus and tool bar from it.
-#include "app/ToolPictures.h"
+#include "base/ToolPictures.h"
 
 #include <QKeyCombination>
 #include <array>

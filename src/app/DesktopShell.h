@@ -2,7 +2,7 @@
 // The desktop's side of the shell seam: registered applications, the default text editor, a GUI
 // text editor found on PATH and the beep. Paths always travel as separate arguments, never
 // through a shell, and nothing waits for the started program.
-#include "app/SystemShell.h"
+#include "base/SystemShell.h"
 
 #include <QStringList>
 

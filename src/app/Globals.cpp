@@ -26,7 +26,7 @@ void CreateWindows(MainFormSeams seams) {
   MainForm = new TMainForm(std::move(seams));
   AboutBox = new TAboutBox(shell);
   InsertRecordForm = new TInsertRecordForm;
-  SearchForm = new TSearchForm;
+  SearchForm = new TSearchForm(MainForm);
   BrowseForm = new TBrowseForm;
   CreateProjectForm = new TCreateProjectForm;
   GoToRecordForm = new TGoToRecordForm;

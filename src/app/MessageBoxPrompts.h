@@ -1,6 +1,6 @@
 #pragma once
 // The real prompts: Qt message boxes and file dialogs, owned by the window in front.
-#include "app/Prompts.h"
+#include "base/Prompts.h"
 
 namespace tsf {
 

@@ -1,7 +1,7 @@
 #include "app/TAboutBox.h"
 
-#include "app/FixedDialog.h"
-#include "app/SystemShell.h"
+#include "base/FixedDialog.h"
+#include "base/SystemShell.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

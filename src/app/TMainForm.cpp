@@ -1,19 +1,19 @@
 #include "app/TMainForm.h"
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 #include "app/CommandTable.h"
-#include "app/FixedDialog.h"
+#include "base/FixedDialog.h"
 #include "app/Globals.h"
 #include "app/MenuBarStyle.h"
-#include "app/SystemShell.h"
+#include "base/SystemShell.h"
 #include "app/TAboutBox.h"
 #include "app/TsfApplication.h"
-#include "forming/DocumentSwitching.h"
+#include "project/DocumentSwitching.h"
 #include "forming/TSwitchForm.h"
-#include "table/RecordNavigation.h"
+#include "project/RecordNavigation.h"
 #include "table/TBrowseForm.h"
 #include "table/TGoToRecordForm.h"
-#include "viewer/PrintAll.h"
+#include "project/PrintAll.h"
 #include "viewer/WebEngineViewer.h"
 
 #include <QCoreApplication>
@@ -324,7 +324,9 @@ void TMainForm::NextToolButtonClick() { MoveRecord(*session_, RecordMove::Next);
 void TMainForm::GoToRecordToolButtonClick() {
   if (!session_->RequireProject()) return;
   // The dialog moves the record itself; the shown document follows the move.
-  if (GoToRecordForm->exec() == QDialog::Accepted) session_->Reform();
+  if (GoToRecordForm->exec() != QDialog::Accepted) return;
+  GoToRecord(MyTable, GoToRecordForm->RecordNumber());
+  session_->Reform();
 }
 
 // Documents.
@@ -332,7 +334,7 @@ void TMainForm::GoToRecordToolButtonClick() {
 void TMainForm::SwitchDocumentToolButtonClick() {
   if (!session_->RequireProject()) return;
   SwitchForm->DocumentsListBox->setCurrentRow(State.CurrentDocument);
-  if (SwitchForm->exec() == QDialog::Accepted) SwitchToDocument(*session_, State.CurrentDocument);
+  if (SwitchForm->exec() == QDialog::Accepted) SwitchToDocument(*session_, SwitchForm->ChosenDocument());
 }
 
 void TMainForm::SwitchPrevToolButtonClick() { SwitchToPreviousDocument(*session_, *seams_.shell); }

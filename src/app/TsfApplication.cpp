@@ -1,6 +1,6 @@
 #include "app/TsfApplication.h"
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 #include "app/MessageBoxPrompts.h"
 
 #include <QStringDecoder>

@@ -2,11 +2,9 @@ list(APPEND TSF_GUI_SOURCES
   app/MessageBoxPrompts.cpp
   app/TsfApplication.cpp
   app/CommandTable.cpp
-  app/ToolPictures.cpp
   app/TMainForm.cpp
   app/MenuBarStyle.cpp
   app/TAboutBox.cpp
-  app/FixedDialog.cpp
   app/DesktopShell.cpp
   app/Globals.cpp
   app/StartupProbe.cpp

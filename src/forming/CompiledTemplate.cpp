@@ -5,8 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "app/AnsiText.h"
-#include "forming/IntegerText.h"
+#include "base/AnsiText.h"
+#include "base/IntegerText.h"
 
 namespace tsf {
 namespace {

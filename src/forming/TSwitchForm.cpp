@@ -1,7 +1,6 @@
 #include "forming/TSwitchForm.h"
 
-#include "app/FixedDialog.h"
-#include "app/Globals.h"
+#include "base/FixedDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,8 +36,7 @@ TSwitchForm::TSwitchForm(QWidget* parent) : QDialog(parent) {
 void TSwitchForm::OKButtonClick() {
   accept();
   DocumentsListBox->setFocus();
-  const int row = DocumentsListBox->currentRow();
-  if (row >= 0 && row < MainForm->State.TemplateCount()) MainForm->State.CurrentDocument = row;
+  chosen_ = DocumentsListBox->currentRow();
 }
 
 void TSwitchForm::CancelButtonClick() {

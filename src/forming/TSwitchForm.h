@@ -12,9 +12,10 @@ class TSwitchForm final : public QDialog {
   Q_OBJECT
  public:
   explicit TSwitchForm(QWidget* parent = nullptr);
-  // OK (the button, Enter or a double-click on the list): the selected item becomes the current
-  // document; with none selected the current one stays.
+  // OK (the button, Enter or a double-click on the list): the selected item is the choice.
   void OKButtonClick();
+  // The row chosen by the last OK; -1 when nothing was selected (the current document stays).
+  int ChosenDocument() const { return chosen_; }
   void CancelButtonClick();
   void DocumentsListBoxDblClick();
 
@@ -22,6 +23,9 @@ class TSwitchForm final : public QDialog {
   QListWidget* DocumentsListBox;
   QPushButton* OKButton;
   QPushButton* CancelButton;
+
+ private:
+  int chosen_ = -1;
 };
 
 }  // namespace tsf

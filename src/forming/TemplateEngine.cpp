@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/AnsiText.h"
-#include "app/ProjectState.h"
-#include "forming/Charset.h"
+#include "base/AnsiText.h"
+#include "base/Paths.h"
+#include "base/Charset.h"
 #include "forming/CompiledTemplate.h"
 
 namespace tsf {

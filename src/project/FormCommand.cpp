@@ -1,6 +1,6 @@
 #include "project/FormCommand.h"
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 #include "project/LockFile.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectSession.h"

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/AnsiText.h"
-#include "forming/IntegerText.h"
+#include "base/AnsiText.h"
+#include "base/IntegerText.h"
 
 namespace tsf {
 namespace {

@@ -1,6 +1,6 @@
 #include "project/ProjectSession.h"
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 #include "project/LockFile.h"
 #include "project/ProjectFile.h"
 
@@ -141,73 +141,80 @@ void ProjectSession::DeleteFormedFiles() {
 }
 
 void ProjectSession::Open() {
+  CloseDatabaseConnection();
+  const std::optional<std::string> path = ChooseProjectPath();
+  if (!path) return;
+  TakeDownOpenProject();
+  seams_.state.ProjectFileName = std::string(AnsiTrim(*path));
+  const ProjectFile file(seams_.state.ProjectFileName);
+  if (!CheckProjectName(file) || !OpenProjectTable(file)) return;
+  const bool templatesLoaded = LoadProjectTemplates(file);
+  UpdateLockFile();
+  if (!templatesLoaded) {
+    seams_.state.MakeEmptyState();
+    RefuseOpen(kNoTemplateMessage);
+    return;
+  }
+  FormFirstDocument();
+}
+
+void ProjectSession::CloseDatabaseConnection() {
   ProjectState& s = seams_.state;
-  SessionView& v = seams_.view;
-  TableEngine& table = seams_.table;
-
-  // 1. A database project's connection goes first, whatever follows.
-  if (s.UsesDatabase && table.DatabaseConnected()) table.CloseDatabase();
+  if (s.UsesDatabase && seams_.table.DatabaseConnected()) seams_.table.CloseDatabase();
   s.UsesDatabase = false;
+}
 
-  // 2. Where the path comes from.
-  std::string path;
-  if (s.ReopenRequested) {
-    s.CommandLineOpen = s.ReopenRequested = false;
-    s.StartupOpenDone = true;
-    path = s.RequestedPath;
-    if (!IsFile(path)) return;
-  } else if (s.CommandLineOpen) {
-    s.StartupOpenDone = true;
-    s.CommandLineOpen = s.ReopenRequested = false;
+std::optional<std::string> ProjectSession::ChooseProjectPath() {
+  ProjectState& s = seams_.state;
+  const bool favorite = s.ReopenRequested, commandLine = s.CommandLineOpen;
+  s.CommandLineOpen = s.ReopenRequested = false;
+  s.StartupOpenDone = true;
+  if (favorite) {
+    if (!IsFile(s.RequestedPath)) return std::nullopt;
+    return s.RequestedPath;
+  }
+  if (commandLine) {
     const QString argument = seams_.arguments.value(0);
-    std::string arg = ToPath(argument);
+    const std::string arg = ToPath(argument);
     if (!IsFile(arg)) {
       seams_.prompts.Message(QStringLiteral("File ") + argument + QStringLiteral(" does not exist!"),
                              QStringLiteral("Error"), PromptIcon::Error);
-      return;
+      return std::nullopt;
     }
-    path = arg.find('/') == std::string::npos ? JoinPath(CurrentDirectory(), arg) : arg;
-    s.RequestedPath = path;
-    if (!IsFile(path)) return;
-  } else {
-    s.CommandLineOpen = s.ReopenRequested = false;
-    s.StartupOpenDone = true;
-    const auto chosen = seams_.prompts.OpenFile(
-        {QStringLiteral("Open existing project"), seams_.openDialogDir,
-         QStringLiteral("Tessaform's projects (*.tsf)|*.tsf"), {}});
-    if (!chosen) return;
-    s.RequestedPath = ToPath(*chosen);
-    path = s.RequestedPath;
+    // A bare name is the current directory's; a path with a folder is taken as given.
+    s.RequestedPath = arg.find('/') == std::string::npos ? JoinPath(CurrentDirectory(), arg) : arg;
+    if (!IsFile(s.RequestedPath)) return std::nullopt;
+    return s.RequestedPath;
   }
+  const auto chosen = seams_.prompts.OpenFile(
+      {QStringLiteral("Open existing project"), seams_.openDialogDir,
+       QStringLiteral("Tessaform's projects (*.tsf)|*.tsf"), {}});
+  if (!chosen) return std::nullopt;
+  s.RequestedPath = ToPath(*chosen);
+  return s.RequestedPath;
+}
 
-  // 3. Take down the open project.
-  if (IsProjectOpen()) {
-    DeleteFormedFiles();
-    table.Close();
-  }
+void ProjectSession::TakeDownOpenProject() {
+  if (!IsProjectOpen()) return;
+  DeleteFormedFiles();
+  seams_.table.Close();
+}
 
-  // 4. The project file.
-  s.ProjectFileName = std::string(AnsiTrim(path));
-  const ProjectFile file(s.ProjectFileName);
-  const std::string lockPath = LockFilePath();
-
-  // 5. Name check.
+bool ProjectSession::CheckProjectName(const ProjectFile& file) {
+  ProjectState& s = seams_.state;
   const std::string name = file.ReadString("Project", "Name");
   if (AnsiTrim(name).empty()) {
-    seams_.prompts.Message(
-        QStringLiteral("Incorrect project name (empty string or absent). May be incorrect ini "
-                       "file. Process stopped. Project will not be opened."),
-        QStringLiteral("Error"), PromptIcon::Error);
-    DeleteLockFile(lockPath);
-    NoProjectReset();
-    return;
+    RefuseOpen(QStringLiteral("Incorrect project name (empty string or absent). May be incorrect ini "
+                              "file. Process stopped. Project will not be opened."));
+    return false;
   }
-
-  // 6.
   s.ProjectName = name;
-  v.SetCaption(FromAnsi(s.BaseCaption + " -- Project \"" + s.ProjectName + "\""));
+  seams_.view.SetCaption(FromAnsi(s.BaseCaption + " -- Project \"" + s.ProjectName + "\""));
+  return true;
+}
 
-  // 7. The table.
+bool ProjectSession::OpenProjectTable(const ProjectFile& file) {
+  TableEngine& table = seams_.table;
   try {
     table.SetActive(false);
     table.SetDatabaseName(std::string(AnsiTrim(file.ReadString("DataStorage", "DatabaseFilename"))));
@@ -215,54 +222,52 @@ void ProjectSession::Open() {
     table.SetRegionalSettings(seams_.regional);
     table.Open();
   } catch (const std::exception&) {
-    DeleteLockFile(lockPath);
-    seams_.prompts.Message(
-        QStringLiteral("An error occured while opening table or database. Opening process canceled."),
-        QStringLiteral("Error"), PromptIcon::Error);
-    NoProjectReset();
-    return;
+    RefuseOpen(QStringLiteral(
+        "An error occured while opening table or database. Opening process canceled."));
+    return false;
   }
+  return true;
+}
 
-  // 8.
+bool ProjectSession::LoadProjectTemplates(const ProjectFile& file) {
+  ProjectState& s = seams_.state;
+  SessionView& v = seams_.view;
   v.ClearDocumentsList();
   engine_.Forget();
   s.Templates.clear();
-
-  // 9, 10, 11.
   s.UsesDatabase = !file.ReadBool("DataStorage", "IsTable", false);
   s.IsDos = file.ReadBool("Charset", "IsDOS", false);
   v.SetGridFont(s.IsDos);
   v.SetStatusText(FromAnsi("Project \"" + file.ReadString("Project", "Name") + "\" is opened."));
+  // An empty list is refused like a missing template.
+  const std::vector<std::string> entries =
+      SplitTemplateList(std::string(AnsiTrim(file.ReadString("DocumentTemplate", "Filename"))));
+  return !entries.empty() && LoadTemplates(entries);
+}
 
-  // 12, 13. The templates; an empty list is refused like a missing template.
-  const std::string list(AnsiTrim(file.ReadString("DocumentTemplate", "Filename")));
-  const std::vector<std::string> entries = SplitTemplateList(list);
-  const bool templateMissing = entries.empty() || !LoadTemplates(entries);
-
-  // 14. The lock file.
-  if (const auto line = ReadLockFile(lockPath); line && *line == s.ProjectName) {
+void ProjectSession::UpdateLockFile() {
+  const std::string lockPath = LockFilePath();
+  if (const auto line = ReadLockFile(lockPath); line && *line == seams_.state.ProjectName) {
     seams_.prompts.Message(
         QStringLiteral("This project may be already opened or you didn't finish previous work "
                        "session properly. If second, please delete all \"TSF formed file *.*\" "
                        "from templates' directories of the last opened by you project."),
         QStringLiteral("Warning"), PromptIcon::Information);
   }
-  WriteLockFile(lockPath, s.ProjectName);
+  WriteLockFile(lockPath, seams_.state.ProjectName);
+}
 
-  // 15.
-  if (templateMissing) {
-    s.MakeEmptyState();
-    seams_.prompts.Message(kNoTemplateMessage, QStringLiteral("Error"), PromptIcon::Error);
-    DeleteLockFile(lockPath);
-    NoProjectReset();
-    return;
-  }
-
-  // 16. Success: document 1 for the current record.
-  s.CurrentDocument = 0;
-  v.SetDocumentLabel(DocumentLabelText());
+void ProjectSession::FormFirstDocument() {
+  seams_.state.CurrentDocument = 0;
+  seams_.view.SetDocumentLabel(DocumentLabelText());
   FormDocument(0, true);
-  v.SetRecordLabel(QStringLiteral("Record:"));
+  seams_.view.SetRecordLabel(QStringLiteral("Record:"));
+}
+
+void ProjectSession::RefuseOpen(const QString& message) {
+  seams_.prompts.Message(message, QStringLiteral("Error"), PromptIcon::Error);
+  DeleteLockFile(LockFilePath());
+  NoProjectReset();
 }
 
 bool ProjectSession::LoadTemplates(const std::vector<std::string>& entries) {
@@ -286,27 +291,17 @@ bool ProjectSession::LoadTemplates(const std::vector<std::string>& entries) {
 
 void ProjectSession::Close() {
   ProjectState& s = seams_.state;
-  SessionView& v = seams_.view;
   TableEngine& table = seams_.table;
   if (!IsProjectOpen()) return;
   // A pending change is posted first: when the store refuses it the project stays open as it was.
   if (table.Active() &&
       (table.State() == DataSetState::Edit || table.State() == DataSetState::Insert))
     table.Post();
-  s.RequestedPath.clear();
   s.ProjectName.clear();
-  v.SetCaption(FromAnsi(s.BaseCaption));
-  v.SetStatusText(kNoProjectStatus);
   table.Close();
-  v.SetRecordLabel({});
-  v.SetCounterLabel({});
   DeleteFormedFiles();
-  StartPageDisplay();
-  s.ProjectFileName.clear();
-  v.SetDocumentLabel({});
-  v.ClearDocumentsList();
-  if (s.UsesDatabase && table.DatabaseConnected()) table.CloseDatabase();
-  s.UsesDatabase = false;
+  NoProjectReset();
+  CloseDatabaseConnection();
   DeleteLockFile(LockFilePath());
 }
 

@@ -2,17 +2,21 @@
 // Opening, closing and tearing down a project, the start-page display and the re-forming of
 // documents: the main window's project logic, kept free of widgets so it can be tested and run
 // from the command line.
-#include "app/ProjectState.h"
-#include "app/Prompts.h"
-#include "forming/RegionalSettings.h"
+#include "project/ProjectState.h"
+#include "base/Prompts.h"
+#include "base/RegionalSettings.h"
 #include "forming/TemplateEngine.h"
 #include "project/SessionView.h"
 #include "table/TableEngine.h"
-#include "viewer/DocumentViewer.h"
+#include "base/DocumentViewer.h"
 
 #include <QStringList>
+#include <optional>
+#include <string>
 
 namespace tsf {
+
+class ProjectFile;
 
 struct SessionSeams {
   ProjectState& state;
@@ -63,9 +67,22 @@ class ProjectSession {
   QUrl StartPageUrl() const;
 
  private:
+  // The steps of Open, in their order.
+  void CloseDatabaseConnection();
+  std::optional<std::string> ChooseProjectPath();
+  void TakeDownOpenProject();
+  bool CheckProjectName(const ProjectFile& file);
+  bool OpenProjectTable(const ProjectFile& file);
+  bool LoadProjectTemplates(const ProjectFile& file);
+  bool LoadTemplates(const std::vector<std::string>& entries);
+  void UpdateLockFile();
+  void FormFirstDocument();
+  // A refused open: the message, no lock file, the no-project state.
+  void RefuseOpen(const QString& message);
+
+  // The no-project state's controls and names, shared by a refused open and Close.
   void NoProjectReset();
   void DeleteFormedFiles();
-  bool LoadTemplates(const std::vector<std::string>& entries);
   FormingContext Context();
 
   SessionSeams seams_;

@@ -1,6 +1,6 @@
 #include "project/TCreateProjectForm.h"
 
-#include "app/FixedDialog.h"
+#include "base/FixedDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 // The project dialog: creates a project file, and edits the open project's settings.
-#include "app/Prompts.h"
+#include "base/Prompts.h"
 
 #include <QDialog>
 

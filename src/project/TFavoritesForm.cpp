@@ -1,7 +1,7 @@
 #include "project/TFavoritesForm.h"
 
-#include "app/FixedDialog.h"
-#include "app/ToolPictures.h"
+#include "base/FixedDialog.h"
+#include "base/ToolPictures.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "table/FieldTypeDescriptions.h"
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 
 #include <array>
 

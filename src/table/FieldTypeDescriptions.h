@@ -1,6 +1,6 @@
 #pragma once
 // The "Type of value" text the record dialogs show for a field's data type.
-#include "forming/RegionalSettings.h"
+#include "base/RegionalSettings.h"
 #include "table/FieldType.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 // Which store a database name and a table name describe.
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 #include "table/DbfBackend.h"
 #include "table/DbfLayout.h"
 #include "table/ParadoxBackend.h"

@@ -1,6 +1,6 @@
 #include "table/RecordGrid.h"
 
-#include "app/FixedDialog.h"
+#include "base/FixedDialog.h"
 
 #include <QHeaderView>
 

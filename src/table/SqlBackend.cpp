@@ -1,6 +1,6 @@
 #include "table/SqlBackend.h"
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 #include "table/SqlValues.h"
 
 #include <QCoreApplication>

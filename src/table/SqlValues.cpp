@@ -1,6 +1,6 @@
 #include "table/SqlValues.h"
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "table/TBrowseForm.h"
 
-#include "app/FixedDialog.h"
-#include "app/ToolPictures.h"
+#include "base/FixedDialog.h"
+#include "base/ToolPictures.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

@@ -1,8 +1,7 @@
 #include "table/TGoToRecordForm.h"
 
-#include "app/FixedDialog.h"
-#include "app/Globals.h"
-#include "table/RecordNavigation.h"
+#include "base/FixedDialog.h"
+#include "base/IntegerText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -30,8 +29,9 @@ TGoToRecordForm::TGoToRecordForm(QWidget* parent) : QDialog(parent) {
 
 void TGoToRecordForm::Button1Click() {
   accept();
-  GoToRecord(MainForm->MyTable, Edit1->text());
   Edit1->setFocus();
 }
+
+int TGoToRecordForm::RecordNumber() const { return ParseRecordNumber(Edit1->text()); }
 
 }  // namespace tsf

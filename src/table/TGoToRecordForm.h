@@ -12,8 +12,10 @@ class TGoToRecordForm final : public QDialog {
   Q_OBJECT
  public:
   explicit TGoToRecordForm(QWidget* parent = nullptr);
-  // "&Go": the dialog closes with OK, then the main window's table goes to the typed record.
+  // "&Go": the dialog closes with OK; the command then goes to RecordNumber().
   void Button1Click();
+  // The typed number, 1 when the text is not a number.
+  int RecordNumber() const;
 
   QLabel* Label1;
   QLineEdit* Edit1;    // keeps what was typed between uses

@@ -1,6 +1,6 @@
 #include "table/TInsertRecordForm.h"
 
-#include "app/FixedDialog.h"
+#include "base/FixedDialog.h"
 #include "table/RecordGrid.h"
 
 #include <QHBoxLayout>

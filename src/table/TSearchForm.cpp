@@ -1,7 +1,6 @@
 #include "table/TSearchForm.h"
 
-#include "app/FixedDialog.h"
-#include "app/Globals.h"
+#include "base/FixedDialog.h"
 #include "table/RecordGrid.h"
 
 #include <QCheckBox>
@@ -53,7 +52,7 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent) {
 
 void TSearchForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (MainForm) move(MainForm->frameGeometry().center() - rect().center());
+  if (const QWidget* owner = parentWidget()) move(owner->frameGeometry().center() - rect().center());
 }
 
 }  // namespace tsf

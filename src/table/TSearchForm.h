@@ -1,6 +1,6 @@
 #pragma once
 // The search dialog: a criterion per field, the search options and where the search starts.
-// It is centred on the main window.
+// It is centred on its parent, the main window.
 #include <QDialog>
 
 class QCheckBox;

@@ -1,6 +1,6 @@
 #include "table/TableEngine.h"
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 
 #include <atomic>
 #include <charconv>

@@ -2,7 +2,7 @@
 // The record store behind the main window's table: one table, a cursor over its records, the
 // fields of the current record and the events the window listens to. The cursor rules are
 // written here once for every kind of store.
-#include "forming/RegionalSettings.h"
+#include "base/RegionalSettings.h"
 #include "table/TableBackend.h"
 
 #include <functional>

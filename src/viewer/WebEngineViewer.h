@@ -1,7 +1,7 @@
 #pragma once
 // The viewer on Qt WebEngine: loads and shows local files, and previews and prints them on one
 // printer it keeps, so that page setup and the last print dialog choice apply to later prints.
-#include "viewer/DocumentViewer.h"
+#include "base/DocumentViewer.h"
 
 #include <QPrinter>
 #include <QWebEngineView>

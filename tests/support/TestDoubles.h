@@ -1,9 +1,9 @@
 #pragma once
 // Test stand-ins for the seams: prompts that answer from a queue and log what was shown, a viewer
 // and a shell that record the calls.
-#include "app/Prompts.h"
-#include "app/SystemShell.h"
-#include "viewer/DocumentViewer.h"
+#include "base/Prompts.h"
+#include "base/SystemShell.h"
+#include "base/DocumentViewer.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,8 +1,8 @@
 // The code page 1251 <-> 866 converters, checked against the system's own code page tables.
 #include <gtest/gtest.h>
 
-#include "app/AnsiText.h"
-#include "forming/Charset.h"
+#include "base/AnsiText.h"
+#include "base/Charset.h"
 
 namespace tsf {
 namespace {

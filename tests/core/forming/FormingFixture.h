@@ -4,7 +4,7 @@
 #include <memory>
 #include <sstream>
 
-#include "forming/RegionalSettings.h"
+#include "base/RegionalSettings.h"
 #include "table/MemoryBackend.h"
 #include "table/TableEngine.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/AnsiText.h"
-#include "forming/Charset.h"
+#include "base/AnsiText.h"
+#include "base/Charset.h"
 
 namespace tsf::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "forming/RegionalSettings.h"
+#include "base/RegionalSettings.h"
 #include "table/TableEngine.h"
 
 namespace tsf::test {

@@ -9,7 +9,7 @@
 #include "FormingFixture.h"
 #include "ReferenceForming.h"
 #include "TestDoubles.h"
-#include "forming/Charset.h"
+#include "base/Charset.h"
 #include "forming/TemplateEngine.h"
 
 namespace tsf {

@@ -11,7 +11,7 @@
 
 #include "FormingFixture.h"
 #include "TestDoubles.h"
-#include "forming/Charset.h"
+#include "base/Charset.h"
 #include "forming/TemplateEngine.h"
 
 namespace tsf {

@@ -1,8 +1,9 @@
 // Record navigation, document switching and Print All on an open project.
 #include "SessionFixture.h"
-#include "forming/DocumentSwitching.h"
-#include "table/RecordNavigation.h"
-#include "viewer/PrintAll.h"
+#include "base/IntegerText.h"
+#include "project/DocumentSwitching.h"
+#include "project/RecordNavigation.h"
+#include "project/PrintAll.h"
 
 namespace tsf::test {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(DocumentCommands, GoToRecordReadsTheNumberLikeTheDialogSays) {
       {" 3", 3}, {"3 ", 1},  {"$2", 2}, {"0x3", 3}, {"+2", 2}, {"99999999999", 1}};
   for (const auto& [text, recNo] : cases) {
     table.Last();
-    GoToRecord(table, QString::fromLatin1(text));
+    GoToRecord(table, ParseRecordNumber(QString::fromLatin1(text)));
     EXPECT_EQ(table.RecNo(), recNo) << '"' << text << '"';
     EXPECT_EQ(view.counterLabel, QString::number(recNo)) << '"' << text << '"';
   }

@@ -1,7 +1,7 @@
 // `tessaform --form` run as a script runs it: a child process on a copy of the demo project, in
 // the C locale and with no display. The formed bytes of one record are compared with a file that
 // was read and checked by hand; every run must leave nothing behind but the files it printed.
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -159,7 +159,7 @@ TEST_P(FormCommand, PrintsTheFormedFilesAndLeavesNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, FormCommand, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace
 }  // namespace tsf::test

@@ -148,7 +148,7 @@ TEST_P(OpenOutcome, LeavesTheExpectedStateAndFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenOutcome, ::testing::ValuesIn(kOpenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 class Session : public SessionFixture {};
 

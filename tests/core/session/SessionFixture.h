@@ -2,7 +2,7 @@
 // A project session over an in-memory table, test prompts and a recording viewer, with its
 // files and lock file in a fresh temporary folder.
 #include "TestDoubles.h"
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 #include "project/ProjectSession.h"
 #include "table/MemoryBackend.h"
 
@@ -70,9 +70,9 @@ class SessionFixture : public ::testing::Test {
   }
 
   QString Project(const QString& relative, const std::string& name, const QString& templates,
-                  const std::string& table = "clients", const std::string& extra = {}) {
+                  const std::string& tableName = "clients", const std::string& extra = {}) {
     WriteFile(Path(relative), "[Project]\r\nName=" + name + "\r\n[DataStorage]\r\nIsTable=1\r\n"
-                              "DatabaseFilename=\r\nTableFilename=" + table +
+                              "DatabaseFilename=\r\nTableFilename=" + tableName +
                               "\r\n[DocumentTemplate]\r\nFilename=" + ToPath(templates) +
                               "\r\n[Charset]\r\nIsDOS=0\r\n" + extra);
     return Path(relative);

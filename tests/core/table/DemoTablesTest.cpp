@@ -1,7 +1,7 @@
 // The demo project's three tables hold the same clients: code page 1251, code page 866 and
 // SQLite. Record 3 carries the values the end-to-end test looks for.
 #include "TableTestSupport.h"
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 
 #include <gtest/gtest.h>
 

@@ -59,7 +59,7 @@ TEST_P(SqliteWindows, EveryPathReadsTheRecordAtItsPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SqliteWindows, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "WithGaps" : "WithoutGaps"; });
+                         [](const auto& paramInfo) { return paramInfo.param ? "WithGaps" : "WithoutGaps"; });
 
 TEST_F(SqliteStore, AppendedRecordIsFoundAtItsPlaceAfterGaps) {
   Sql({QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, NAME TEXT)"),

@@ -268,7 +268,7 @@ TEST_P(TableStore, RefusedPostCarriesTheStoresMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TableStore, ::testing::ValuesIn(kStores),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.label); });
 
 }  // namespace
 }  // namespace tsf::test

@@ -1,6 +1,6 @@
 #include "TableTestSupport.h"
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the record store tests: a temporary folder, an engine on a store, the data source
 // of the throw-away PostgreSQL server, and SQL run straight on a database.
-#include "forming/RegionalSettings.h"
+#include "base/RegionalSettings.h"
 #include "table/TableEngine.h"
 
 #include <QSqlDatabase>

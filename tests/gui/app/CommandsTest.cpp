@@ -1,6 +1,7 @@
 // The command table: menus, tool bar, shortcuts and handlers, the open-project test of every
 // command, the small commands that hand work to the desktop, and errors a handler lets through.
 #include "MainFormFixture.h"
+#include "WindowTestMain.h"
 #include "app/CommandTable.h"
 #include "app/TAboutBox.h"
 #include "app/TsfApplication.h"
@@ -441,11 +442,8 @@ class CommandsTest : public QObject {
   }
 };
 
-int RunCommandsTests(int argc, char** argv) {
-  CommandsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
-
 }  // namespace tsf::test
+
+TSF_WINDOW_TEST_MAIN(tsf::test::CommandsTest)
 
 #include "CommandsTest.moc"

@@ -1,5 +1,6 @@
 // The desktop shell starts editors with the file as one argument of its own, absolute, never
 // through a shell, and reads the default text application's command from its desktop entry.
+#include "WindowTestMain.h"
 #include "app/DesktopShell.h"
 
 #include <QDir>
@@ -112,11 +113,8 @@ class DesktopShellTest : public QObject {
   }
 };
 
-int RunDesktopShellTests(int argc, char** argv) {
-  DesktopShellTest test;
-  return QTest::qExec(&test, argc, argv);
-}
-
 }  // namespace tsf::test
+
+TSF_WINDOW_TEST_MAIN(tsf::test::DesktopShellTest)
 
 #include "DesktopShellTest.moc"

@@ -1,6 +1,6 @@
 #include "MainFormFixture.h"
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 #include "app/TsfApplication.h"
 #include "table/MemoryBackend.h"
 

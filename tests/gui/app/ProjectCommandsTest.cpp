@@ -1,6 +1,7 @@
 // Opening, moving, switching, printing and closing through the real main window's commands,
 // with a project in a temporary folder over a table in memory.
 #include "MainFormFixture.h"
+#include "WindowTestMain.h"
 #include "forming/TSwitchForm.h"
 #include "table/TGoToRecordForm.h"
 
@@ -173,11 +174,8 @@ class ProjectCommandsTest final : public QObject {
 
 }  // namespace
 
-int RunProjectCommandsTests(int argc, char** argv) {
-  ProjectCommandsTest test;
-  return QTest::qExec(&test, argc, argv);
-}
-
 }  // namespace tsf::test
+
+TSF_WINDOW_TEST_MAIN(tsf::test::ProjectCommandsTest)
 
 #include "ProjectCommandsTest.moc"

@@ -1,6 +1,7 @@
 // Start-up: the windows, the main window's frame, the program's folder, the start page and the
 // command-line rule.
 #include "MainFormFixture.h"
+#include "WindowTestMain.h"
 #include "app/TAboutBox.h"
 #include "forming/TSwitchForm.h"
 #include "project/TCreateProjectForm.h"
@@ -229,11 +230,8 @@ class StartupTest : public QObject {
   }
 };
 
-int RunStartupTests(int argc, char** argv) {
-  StartupTest test;
-  return QTest::qExec(&test, argc, argv);
-}
-
 }  // namespace tsf::test
+
+TSF_WINDOW_TEST_MAIN(tsf::test::StartupTest)
 
 #include "StartupTest.moc"

@@ -1,6 +1,7 @@
 // The demo project through the real main window and the real WebEngine viewer, offscreen: what
 // the user sees after opening it, moving through records and switching documents, and what the
 // printer gets.
+#include "WindowTestMain.h"
 #include "DemoWindow.h"
 #include "app/TsfApplication.h"
 #include "table/TGoToRecordForm.h"
@@ -104,11 +105,6 @@ class DemoWindowTest final : public QObject {
 }  // namespace
 }  // namespace tsf::test
 
-int main(int argc, char** argv) {
-  tsf::PrepareWebEngineEnvironment();
-  tsf::TsfApplication app(argc, argv);
-  tsf::test::DemoWindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+TSF_WINDOW_TEST_MAIN(tsf::test::DemoWindowTest)
 
 #include "DemoWindowTest.moc"

@@ -1,6 +1,7 @@
 // The WebEngine viewer as the program drives it: a code page 1251 page shown as written, a
 // rewritten file shown after Refresh, a print without a dialog on the kept printer, and the
 // start page next to the program.
+#include "WindowTestMain.h"
 #include "TestDoubles.h"
 #include "app/TMainForm.h"
 #include "app/TsfApplication.h"
@@ -153,14 +154,6 @@ class WebEngineViewerTest : public QObject {
 
 }  // namespace tsf::test
 
-int main(int argc, char** argv) {
-  tsf::PrepareWebEngineEnvironment();
-  tsf::TsfApplication app(argc, argv);
-  // The main window removes the lock file when it goes: keep it away from the user's.
-  QTemporaryDir temp;
-  qputenv("TEMP", QFile::encodeName(temp.path()));
-  tsf::test::WebEngineViewerTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+TSF_WINDOW_TEST_MAIN(tsf::test::WebEngineViewerTest)
 
 #include "WebEngineViewerTest.moc"

@@ -1,4 +1,4 @@
-#include "forming/Charset.h"
+#include "base/Charset.h"
 
 #include <array>
 

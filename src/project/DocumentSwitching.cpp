@@ -1,6 +1,6 @@
-#include "forming/DocumentSwitching.h"
+#include "project/DocumentSwitching.h"
 
-#include "app/SystemShell.h"
+#include "base/SystemShell.h"
 #include "project/ProjectSession.h"
 
 namespace tsf {

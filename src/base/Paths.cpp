@@ -1,11 +1,6 @@
-#include "app/ProjectState.h"
+#include "base/Paths.h"
 
 namespace tsf {
-
-std::string ProjectState::FormedFilePath(int k) const {
-  const TemplateSlot& slot = Templates.at(static_cast<std::size_t>(k));
-  return JoinPath(slot.dir, slot.formedName);
-}
 
 std::string TemplateDirOf(const std::string& path) {
   const auto slash = path.find_last_of('/');

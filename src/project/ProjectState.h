@@ -2,6 +2,8 @@
 // The open-project state the main window keeps: the templates of the open project held in
 // memory, their formed files, the shown document, the project's names and the open-request
 // flags. Whether a project is open is the status text's business, not a field here.
+#include "base/Paths.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,11 +41,5 @@ struct ProjectState {
   // Full path of formed file k: its directory, "/" unless that ends with one, its name.
   std::string FormedFilePath(int k) const;
 };
-
-// Directory part of a template path: up to the last "/", which is dropped unless it is the root;
-// empty for a bare file name.
-std::string TemplateDirOf(const std::string& path);
-// dir + "/" + name, with no separator doubled; an empty dir gives the bare name.
-std::string JoinPath(const std::string& dir, const std::string& name);
 
 }  // namespace tsf

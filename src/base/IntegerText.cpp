@@ -1,4 +1,6 @@
-#include "forming/IntegerText.h"
+#include "base/IntegerText.h"
+
+#include <limits>
 
 namespace tsf {
 
@@ -35,6 +37,40 @@ std::optional<std::int32_t> TextToInteger(std::string_view text) {
   }
   if (magnitude > 2147483647ull) return std::nullopt;
   return static_cast<std::int32_t>(magnitude);
+}
+
+int ParseRecordNumber(const QString& text) {
+  qsizetype i = 0;
+  while (i < text.size() && text[i] == QLatin1Char(' ')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+    negative = text[i] == QLatin1Char('-');
+    ++i;
+  }
+  int base = 10;
+  if (i < text.size() && text[i] == QLatin1Char('$')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == QLatin1Char('0') &&
+             (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= text.size()) return 1;
+  qint64 value = 0;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    int digit = -1;
+    if (c >= u'0' && c <= u'9') digit = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+    if (digit < 0) return 1;
+    value = value * base + digit;
+    if (value > static_cast<qint64>(std::numeric_limits<int>::max()) + 1) return 1;
+  }
+  value = negative ? -value : value;
+  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return 1;
+  return static_cast<int>(value);
 }
 
 }  // namespace tsf

@@ -1,5 +1,6 @@
 #pragma once
 // Integers written as text, read the way the platform's integer conversion reads them.
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -10,5 +11,9 @@ namespace tsf {
 // nothing after them (trailing blanks included). Out of 32-bit range is not a number; eight hex
 // digits wrap into the sign as the platform does ("$FFFFFFFF" is -1).
 std::optional<std::int32_t> TextToInteger(std::string_view text);
+
+// A record number typed into a dialog: leading blanks, an optional sign, decimal digits (or hex
+// after "$" or "0x") and nothing after; 1 when the text is not such a number.
+int ParseRecordNumber(const QString& text);
 
 }  // namespace tsf

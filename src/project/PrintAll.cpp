@@ -1,4 +1,4 @@
-#include "viewer/PrintAll.h"
+#include "project/PrintAll.h"
 
 #include "project/ProjectSession.h"
 

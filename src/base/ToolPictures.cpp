@@ -1,4 +1,4 @@
-#include "app/ToolPictures.h"
+#include "base/ToolPictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

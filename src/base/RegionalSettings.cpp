@@ -1,6 +1,6 @@
-#include "forming/RegionalSettings.h"
+#include "base/RegionalSettings.h"
 
-#include "app/AnsiText.h"
+#include "base/AnsiText.h"
 
 #include <QLocale>
 #include <algorithm>

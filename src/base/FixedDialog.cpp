@@ -1,4 +1,4 @@
-#include "app/FixedDialog.h"
+#include "base/FixedDialog.h"
 
 #include <QDialog>
 

@@ -1,0 +1,13 @@
+#pragma once
+// Paths as the program joins and splits them: bytes, "/" separators, the root keeping its "/".
+#include <string>
+
+namespace tsf {
+
+// Directory part of a path: up to the last "/", which is dropped unless it is the root; empty
+// for a bare file name.
+std::string TemplateDirOf(const std::string& path);
+// dir + "/" + name, with no separator doubled; an empty dir gives the bare name.
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+}  // namespace tsf

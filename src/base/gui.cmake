@@ -1,0 +1,4 @@
+list(APPEND TSF_GUI_SOURCES
+  base/FixedDialog.cpp
+  base/ToolPictures.cpp
+)

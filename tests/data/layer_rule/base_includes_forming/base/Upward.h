@@ -1,0 +1,3 @@
+#pragma once
+// Must fail the layer rule: base sits below forming.
+#include "forming/TemplateEngine.h"

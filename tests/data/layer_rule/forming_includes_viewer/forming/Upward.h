@@ -1,0 +1,3 @@
+#pragma once
+// Must fail the layer rule: forming sits below viewer.
+#include "viewer/WebEngineViewer.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Must fail the layer rule: table sits below project.
+#include "project/ProjectSession.h"
