@@ -24,6 +24,7 @@ class QWebEngineView;
 namespace tsf {
 
 class DocumentViewer;
+class PdfRenderer;
 class SystemShell;
 
 struct MainFormSeams {
@@ -37,6 +38,8 @@ struct MainFormSeams {
   RegionalSettings regional = RegionalSettings::Fixed();
   // The program's directory; empty: the directory of the executable file.
   QString programDir;
+  // nullptr: batch forming prints to PDF with WebEngine, on the viewer's printer.
+  PdfRenderer* pdfRenderer = nullptr;
 };
 
 class TMainForm final : public QMainWindow, public SessionView {
@@ -111,6 +114,7 @@ class TMainForm final : public QMainWindow, public SessionView {
   QAction* About1 = nullptr;
   QAction* Edittemplatewithregisterededitor1 = nullptr;
   QAction* EdittemplatewithNotepad1 = nullptr;
+  QAction* Formdocumentsforrecords1 = nullptr;
 
   // Handlers of the command table.
   void NewProjectToolButtonClick();
@@ -139,6 +143,7 @@ class TMainForm final : public QMainWindow, public SessionView {
   void AddFavToolButtonClick();
   void HelpToolButtonClick();
   void About1Click();
+  void Formdocumentsforrecords1Click();
   // The table's events: the record number on the tool bar.
   void ScrollEvent();
 
@@ -156,6 +161,7 @@ class TMainForm final : public QMainWindow, public SessionView {
   void BuildViewer();
   void SetAppDir();
   const TemplateSlot& CurrentTemplate() const;
+  PdfRenderer& BatchPdfRenderer();
 
   MainFormSeams seams_;
   std::unique_ptr<ProjectSession> session_;
@@ -163,6 +169,7 @@ class TMainForm final : public QMainWindow, public SessionView {
   QWebEngineView* webView_ = nullptr;
   QLabel* statusPanel_ = nullptr;
   bool shown_ = false;
+  std::unique_ptr<PdfRenderer> pdfRenderer_;
 };
 
 }  // namespace tsf

@@ -8,4 +8,9 @@ list(APPEND TSF_CORE_SOURCES
   project/BatchForming.cpp
   project/BatchSinks.cpp
   project/ConsoleProgress.cpp
+  project/FormRecordsCommand.cpp
+)
+list(APPEND TSF_GUI_SOURCES
+  project/TFormRecordsForm.cpp
+  project/BatchProgressDialog.cpp
 )
