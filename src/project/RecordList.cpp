@@ -19,7 +19,12 @@ std::optional<std::int64_t> RecordNumber(std::string_view text) {
   return value;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
+}
 
 std::optional<RecordRange> ParseItem(std::string_view item, std::string& error) {
   const std::size_t dash = item.find('-');
