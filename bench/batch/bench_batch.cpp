@@ -14,9 +14,6 @@
 #include "project/ProjectSession.h"
 #include "table/DbfBackend.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -29,11 +26,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -66,7 +65,9 @@ class Quiet final : public BatchObserver {
   bool Progress(std::int64_t, std::int64_t) override { return true; }
 };
 
-void WriteFile(const QString& path, const std::string& bytes) { std::ofstream(ToPath(path), std::ios::binary) << bytes; }
+void WriteFile(const QString& path, const std::string& bytes) {
+  std::ofstream(ToPath(path), std::ios::binary) << bytes;
+}
 
 std::string ReadFile(const QString& path) {
   std::ifstream in(ToPath(path), std::ios::binary);
@@ -77,18 +78,26 @@ std::string ReadFile(const QString& path) {
 
 // The demo's columns, `records` records "Client <i>" with a short note in the memo.
 void MakeTable(const std::string& path, int records) {
-  CreateDbfTable(path, {{"NAME", 'C', 40}, {"SEX", 'C', 1}, {"BIRTH", 'D'}, {"CITY", 'C', 20},
-                        {"ADDRESS", 'C', 40}, {"ZIP", 'C', 6}, {"BALANCE", 'N', 10, 2},
-                        {"ORDERS", 'N', 4}, {"VIP", 'L'}, {"NOTES", 'M'}});
+  CreateDbfTable(path, {{"NAME", 'C', 40},
+                        {"SEX", 'C', 1},
+                        {"BIRTH", 'D'},
+                        {"CITY", 'C', 20},
+                        {"ADDRESS", 'C', 40},
+                        {"ZIP", 'C', 6},
+                        {"BALANCE", 'N', 10, 2},
+                        {"ORDERS", 'N', 4},
+                        {"VIP", 'L'},
+                        {"NOTES", 'M'}});
   static const char* kCities[] = {"Moscow", "Kazan", "Reykjavik", "London", "Valencia", "Omsk"};
   bench::FillDbfInBulk(path, records, [](int index, std::string& out) {
     const int i = index + 1;
     char record[160];
-    const int n = std::snprintf(record, sizeof record, " %-40s%c%04d%02d%02d%-20s%-40s%06d%10.2f%4d%c%10s",
-                                ("Client " + std::to_string(i)).c_str(), i % 2 ? 'M' : 'F', 1950 + i % 60,
-                                1 + i % 12, 1 + i % 28, kCities[i % 6],
-                                ("Street " + std::to_string(i % 997) + ", house " + std::to_string(i % 89)).c_str(),
-                                100000 + i % 900000, (i % 1000000) / 100.0, i % 10000, i % 3 ? 'F' : 'T', "");
+    const int n = std::snprintf(
+        record, sizeof record, " %-40s%c%04d%02d%02d%-20s%-40s%06d%10.2f%4d%c%10s",
+        ("Client " + std::to_string(i)).c_str(), i % 2 ? 'M' : 'F', 1950 + i % 60, 1 + i % 12,
+        1 + i % 28, kCities[i % 6],
+        ("Street " + std::to_string(i % 997) + ", house " + std::to_string(i % 89)).c_str(),
+        100000 + i % 900000, (i % 1000000) / 100.0, i % 10000, i % 3 ? 'F' : 'T', "");
     out.append(record, std::min(static_cast<std::size_t>(n), sizeof record - 1));
   });
 }
@@ -128,7 +137,8 @@ struct Timed {
 };
 
 // Runs a program to its end, sampling its process tree's memory.
-Timed RunProgram(const QString& program, const QStringList& arguments, const QString& workDir = {}) {
+Timed RunProgram(const QString& program, const QStringList& arguments,
+                 const QString& workDir = {}) {
   QProcess process;
   process.setStandardOutputFile(QProcess::nullDevice());
   process.setStandardErrorFile(QProcess::nullDevice());
@@ -141,7 +151,8 @@ Timed RunProgram(const QString& program, const QStringList& arguments, const QSt
     t.status = -1;
     return t;
   }
-  while (!process.waitForFinished(25)) t.peakKb = std::max(t.peakKb, TreeRssKb(process.processId()));
+  while (!process.waitForFinished(25))
+    t.peakKb = std::max(t.peakKb, TreeRssKb(process.processId()));
   t.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   t.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   return t;
@@ -179,8 +190,11 @@ struct World {
   }
   QString Project(const char* name, const std::string& table, const std::string& templates) {
     const QString path = tables + QLatin1Char('/') + QLatin1String(name);
-    WriteFile(path, "[Project]\r\nName=Bench\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\nTableFilename=" +
-                        table + "\r\n[DocumentTemplate]\r\nFilename=" + templates + "\r\n[Charset]\r\nIsDOS=0\r\n");
+    WriteFile(path,
+              "[Project]\r\nName=Bench\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename="
+              "\r\nTableFilename=" +
+                  table + "\r\n[DocumentTemplate]\r\nFilename=" + templates +
+                  "\r\n[Charset]\r\nIsDOS=0\r\n");
     return path;
   }
 };
@@ -193,9 +207,9 @@ struct Session {
   SilentPrompts prompts;
   std::unique_ptr<ProjectSession> session;
   explicit Session(const QString& project) {
-    session = std::make_unique<ProjectSession>(SessionSeams{state, table, view, prompts, nullptr,
-                                                            RegionalSettings::FromSystem(), SystemClock(),
-                                                            QStringList{project}, QString()});
+    session = std::make_unique<ProjectSession>(
+        SessionSeams{state, table, view, prompts, nullptr, RegionalSettings::FromSystem(),
+                     SystemClock(), QStringList{project}, QString()});
     state.CommandLineOpen = true;
     session->Open();
   }
@@ -207,7 +221,9 @@ struct Session {
     request.folder = ToPath(folder);
     Quiet quiet;
     const BatchSummary s = RunBatch(*session, request, nullptr, quiet);
-    if (s.written != records) std::fprintf(stderr, "batch wrote %lld of %lld\n", static_cast<long long>(s.written), static_cast<long long>(records));
+    if (s.written != records)
+      std::fprintf(stderr, "batch wrote %lld of %lld\n", static_cast<long long>(s.written),
+                   static_cast<long long>(records));
     return s.seconds;
   }
 };
@@ -216,13 +232,15 @@ struct Session {
 double WriteFloor(const QString& from, const QString& to) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const QString& name : QDir(from).entryList(QDir::Files))
-    files.emplace_back(ToPath(to + QLatin1Char('/') + name), ReadFile(from + QLatin1Char('/') + name));
+    files.emplace_back(ToPath(to + QLatin1Char('/') + name),
+                       ReadFile(from + QLatin1Char('/') + name));
   QDir().mkpath(to);
   QElapsedTimer clock;
   clock.start();
   for (const auto& [path, bytes] : files) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::abort();
     ::close(fd);
   }
   return static_cast<double>(clock.nsecsElapsed()) / 1e9;
@@ -232,24 +250,32 @@ int Pages(const QString& pdf) {
   QProcess info;
   info.start(QStringLiteral("pdfinfo"), {pdf});
   info.waitForFinished(60000);
-  for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n')))
+  for (const QString& line :
+       QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n')))
     if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
   return 0;
 }
 
-bool Have(const char* program) { return !QStandardPaths::findExecutable(QLatin1String(program)).isEmpty(); }
+bool Have(const char* program) {
+  return !QStandardPaths::findExecutable(QLatin1String(program)).isEmpty();
+}
 
 QStringList ChromiumPdf(const QString& html, const QString& pdf) {
-  return {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-          QStringLiteral("--no-pdf-header-footer"), QStringLiteral("--print-to-pdf=") + pdf,
+  return {QStringLiteral("--headless"),
+          QStringLiteral("--no-sandbox"),
+          QStringLiteral("--disable-gpu"),
+          QStringLiteral("--no-pdf-header-footer"),
+          QStringLiteral("--print-to-pdf=") + pdf,
           QUrl::fromLocalFile(html).toString()};
 }
 
 void HtmlFiles(World& w) {
   std::printf("\n## 10,000 letters to HTML files (%d runs each, medians)\n\n", kRepetitions);
   std::vector<double> batch, floor, cli, python;
-  const bool havePython = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) &&
-                          QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbf, jinja2")}) == 0;
+  const bool havePython =
+      QFileInfo::exists(QStringLiteral("/usr/bin/python3")) &&
+      QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-c"), QStringLiteral("import dbf, jinja2")}) == 0;
   for (int rep = 0; rep < kRepetitions; ++rep) {
     const QString run = w.root + QStringLiteral("/html%1").arg(rep);
     {
@@ -257,23 +283,31 @@ void HtmlFiles(World& w) {
       batch.push_back(s.ToHtml(run + QStringLiteral("/batch"), kLetters, 0));
     }
     floor.push_back(WriteFloor(run + QStringLiteral("/batch"), run + QStringLiteral("/floor")));
-    cli.push_back(RunProgram(QStringLiteral(TSF_PROGRAM), {QStringLiteral("--form"), w.letters10k, QStringLiteral("--records"),
-                                                           QStringLiteral("all"), QStringLiteral("--document"), QStringLiteral("1"),
-                                                           QStringLiteral("--out"), run + QStringLiteral("/cli")}).seconds);
+    cli.push_back(
+        RunProgram(QStringLiteral(TSF_PROGRAM),
+                   {QStringLiteral("--form"), w.letters10k, QStringLiteral("--records"),
+                    QStringLiteral("all"), QStringLiteral("--document"), QStringLiteral("1"),
+                    QStringLiteral("--out"), run + QStringLiteral("/cli")})
+            .seconds);
     if (havePython)
-      python.push_back(RunProgram(QStringLiteral("/usr/bin/python3"),
-                                  {QStringLiteral(TSF_SOURCE_DIR "/bench/batch/jinja_letters.py"), w.table10k,
-                                   w.tables + QStringLiteral("/letter.htm"), run + QStringLiteral("/python")}).seconds);
+      python.push_back(
+          RunProgram(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(TSF_SOURCE_DIR "/bench/batch/jinja_letters.py"), w.table10k,
+                      w.tables + QStringLiteral("/letter.htm"), run + QStringLiteral("/python")})
+              .seconds);
     QDir(run).removeRecursively();
   }
   const double f = Median(floor), b = Median(batch), c = Median(cli);
   std::printf("| run | seconds | per letter us | vs floor |\n|---|---|---|---|\n");
-  std::printf("| floor: same bytes, one write per new file | %.3f | %.1f | 1.00x |\n", f, f / kLetters * 1e6);
+  std::printf("| floor: same bytes, one write per new file | %.3f | %.1f | 1.00x |\n", f,
+              f / kLetters * 1e6);
   std::printf("| batch run in the process | %.3f | %.1f | %.2fx |\n", b, b / kLetters * 1e6, b / f);
-  std::printf("| `tessaform --form --records all --out` | %.3f | %.1f | %.2fx |\n", c, c / kLetters * 1e6, c / f);
+  std::printf("| `tessaform --form --records all --out` | %.3f | %.1f | %.2fx |\n", c,
+              c / kLetters * 1e6, c / f);
   if (havePython) {
     const double p = Median(python);
-    std::printf("| Python: python3-dbf + Jinja2 | %.3f | %.1f | %.2fx |\n", p, p / kLetters * 1e6, p / f);
+    std::printf("| Python: python3-dbf + Jinja2 | %.3f | %.1f | %.2fx |\n", p, p / kLetters * 1e6,
+                p / f);
     std::printf("\nPython script over the command line: %.1fx the time.\n", p / c);
   } else {
     std::printf("\nPython peer missing (python3-dbf, python3-jinja2): not measured.\n");
@@ -284,42 +318,54 @@ void CombinedPdf(World& w) {
   std::printf("\n## 1,000 envelopes to one combined PDF (one run each)\n\n");
   const QString run = w.root + QStringLiteral("/combined");
   QDir().mkpath(run);
-  const Timed ours = RunProgram(QStringLiteral(TSF_PROGRAM), {QStringLiteral("--form"), w.envelopes1000, QStringLiteral("--records"),
-                                                              QStringLiteral("all"), QStringLiteral("--document"), QStringLiteral("2"),
-                                                              QStringLiteral("--pdf"), run + QStringLiteral("/ours.pdf")});
-  const Timed ours100 = RunProgram(QStringLiteral(TSF_PROGRAM), {QStringLiteral("--form"), w.envelopes1000, QStringLiteral("--records"),
-                                                                 QStringLiteral("1-100"), QStringLiteral("--document"), QStringLiteral("2"),
-                                                                 QStringLiteral("--pdf"), run + QStringLiteral("/ours100.pdf")});
+  const Timed ours =
+      RunProgram(QStringLiteral(TSF_PROGRAM),
+                 {QStringLiteral("--form"), w.envelopes1000, QStringLiteral("--records"),
+                  QStringLiteral("all"), QStringLiteral("--document"), QStringLiteral("2"),
+                  QStringLiteral("--pdf"), run + QStringLiteral("/ours.pdf")});
+  const Timed ours100 =
+      RunProgram(QStringLiteral(TSF_PROGRAM),
+                 {QStringLiteral("--form"), w.envelopes1000, QStringLiteral("--records"),
+                  QStringLiteral("1-100"), QStringLiteral("--document"), QStringLiteral("2"),
+                  QStringLiteral("--pdf"), run + QStringLiteral("/ours100.pdf")});
   // The peers' file: the same envelopes, formed, then joined with page breaks beside the template.
   {
     Session s(w.envelopes1000);
     s.ToHtml(run + QStringLiteral("/envelopes"), kEnvelopes, 1);
   }
   CombinedHtml page;
-  for (int i = 1; i <= kEnvelopes; ++i) page.Add(ReadFile(run + QStringLiteral("/envelopes/%1-2.htm").arg(i)));
+  for (int i = 1; i <= kEnvelopes; ++i)
+    page.Add(ReadFile(run + QStringLiteral("/envelopes/%1-2.htm").arg(i)));
   const QString joined = w.tables + QStringLiteral("/envelopes-1000.htm");
   WriteFile(joined, page.Finish());
 
-  std::printf("| run | seconds | pages | peak memory of the process tree MB | ours vs it |\n|---|---|---|---|---|\n");
-  std::printf("| `tessaform --form --records all --pdf` (1,000) | %.2f | %d | %.0f | 1.00x |\n", ours.seconds,
-              Pages(run + QStringLiteral("/ours.pdf")), ours.peakKb / 1024.0);
-  std::printf("| the same, 100 envelopes | %.2f | %d | %.0f | |\n", ours100.seconds, Pages(run + QStringLiteral("/ours100.pdf")),
-              ours100.peakKb / 1024.0);
+  std::printf(
+      "| run | seconds | pages | peak memory of the process tree MB | ours vs it "
+      "|\n|---|---|---|---|---|\n");
+  std::printf("| `tessaform --form --records all --pdf` (1,000) | %.2f | %d | %.0f | 1.00x |\n",
+              ours.seconds, Pages(run + QStringLiteral("/ours.pdf")), ours.peakKb / 1024.0);
+  std::printf("| the same, 100 envelopes | %.2f | %d | %.0f | |\n", ours100.seconds,
+              Pages(run + QStringLiteral("/ours100.pdf")), ours100.peakKb / 1024.0);
   if (Have("chromium")) {
-    const Timed c = RunProgram(QStringLiteral("chromium"), ChromiumPdf(joined, run + QStringLiteral("/chromium.pdf")));
-    std::printf("| Chromium headless, one file | %.2f | %d | %.0f | %.2fx |\n", c.seconds, Pages(run + QStringLiteral("/chromium.pdf")),
-                c.peakKb / 1024.0, ours.seconds / c.seconds);
+    const Timed c = RunProgram(QStringLiteral("chromium"),
+                               ChromiumPdf(joined, run + QStringLiteral("/chromium.pdf")));
+    std::printf("| Chromium headless, one file | %.2f | %d | %.0f | %.2fx |\n", c.seconds,
+                Pages(run + QStringLiteral("/chromium.pdf")), c.peakKb / 1024.0,
+                ours.seconds / c.seconds);
   } else {
     std::printf("| Chromium headless | not installed | | | |\n");
   }
   if (Have("wkhtmltopdf")) {
-    const Timed k = RunProgram(QStringLiteral("wkhtmltopdf"), {QStringLiteral("-q"), joined, run + QStringLiteral("/wk.pdf")});
-    std::printf("| wkhtmltopdf, one file | %.2f | %d | %.0f | %.2fx |\n", k.seconds, Pages(run + QStringLiteral("/wk.pdf")),
-                k.peakKb / 1024.0, ours.seconds / k.seconds);
+    const Timed k = RunProgram(QStringLiteral("wkhtmltopdf"),
+                               {QStringLiteral("-q"), joined, run + QStringLiteral("/wk.pdf")});
+    std::printf("| wkhtmltopdf, one file | %.2f | %d | %.0f | %.2fx |\n", k.seconds,
+                Pages(run + QStringLiteral("/wk.pdf")), k.peakKb / 1024.0,
+                ours.seconds / k.seconds);
   } else {
     std::printf("| wkhtmltopdf | not installed | | | |\n");
   }
-  std::printf("\nMemory growth from 100 to 1,000 envelopes: %.0f MB.\n", (ours.peakKb - ours100.peakKb) / 1024.0);
+  std::printf("\nMemory growth from 100 to 1,000 envelopes: %.0f MB.\n",
+              (ours.peakKb - ours100.peakKb) / 1024.0);
   QDir(run).removeRecursively();
   QFile::remove(joined);
 }
@@ -327,17 +373,20 @@ void CombinedPdf(World& w) {
 void PdfPerDocument(World& w) {
   std::printf("\n## 100 letters to one PDF per document (one run each)\n\n");
   const QString run = w.root + QStringLiteral("/each");
-  const Timed ours = RunProgram(QStringLiteral(TSF_PROGRAM), {QStringLiteral("--form"), w.envelopes1000, QStringLiteral("--records"),
-                                                              QStringLiteral("1-%1").arg(kPdfLetters), QStringLiteral("--document"),
-                                                              QStringLiteral("1"), QStringLiteral("--out"), run + QStringLiteral("/ours"),
-                                                              QStringLiteral("--format"), QStringLiteral("pdf")});
+  const Timed ours =
+      RunProgram(QStringLiteral(TSF_PROGRAM),
+                 {QStringLiteral("--form"), w.envelopes1000, QStringLiteral("--records"),
+                  QStringLiteral("1-%1").arg(kPdfLetters), QStringLiteral("--document"),
+                  QStringLiteral("1"), QStringLiteral("--out"), run + QStringLiteral("/ours"),
+                  QStringLiteral("--format"), QStringLiteral("pdf")});
   {
     Session s(w.envelopes1000);
     s.ToHtml(run + QStringLiteral("/letters"), kPdfLetters, 0);
   }
   std::printf("| run | seconds | documents per second | ours vs it |\n|---|---|---|---|\n");
   const double oursRate = kPdfLetters / ours.seconds;
-  std::printf("| `tessaform --form --records 1-100 --out --format pdf` | %.2f | %.1f | 1.00x |\n", ours.seconds, oursRate);
+  std::printf("| `tessaform --form --records 1-100 --out --format pdf` | %.2f | %.1f | 1.00x |\n",
+              ours.seconds, oursRate);
   struct Peer {
     const char* name;
     const char* program;
@@ -346,7 +395,9 @@ void PdfPerDocument(World& w) {
   const Peer peers[] = {
       {"Chromium headless, one process per file", "chromium", ChromiumPdf},
       {"wkhtmltopdf, one process per file", "wkhtmltopdf",
-       [](const QString& html, const QString& pdf) { return QStringList{QStringLiteral("-q"), html, pdf}; }},
+       [](const QString& html, const QString& pdf) {
+         return QStringList{QStringLiteral("-q"), html, pdf};
+       }},
   };
   for (const Peer& p : peers) {
     if (!Have(p.program)) {
@@ -357,11 +408,13 @@ void PdfPerDocument(World& w) {
     QElapsedTimer clock;
     clock.start();
     for (int i = 1; i <= kPdfLetters; ++i)
-      RunProgram(QLatin1String(p.program),
-                 p.arguments(run + QStringLiteral("/letters/%1-1.htm").arg(i),
-                             run + QStringLiteral("/%1/%2.pdf").arg(QLatin1String(p.program)).arg(i)));
+      RunProgram(
+          QLatin1String(p.program),
+          p.arguments(run + QStringLiteral("/letters/%1-1.htm").arg(i),
+                      run + QStringLiteral("/%1/%2.pdf").arg(QLatin1String(p.program)).arg(i)));
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    std::printf("| %s | %.2f | %.1f | %.1fx |\n", p.name, seconds, kPdfLetters / seconds, oursRate / (kPdfLetters / seconds));
+    std::printf("| %s | %.2f | %.1f | %.1fx |\n", p.name, seconds, kPdfLetters / seconds,
+                oursRate / (kPdfLetters / seconds));
   }
   QDir(run).removeRecursively();
 }

@@ -13,7 +13,8 @@ namespace {
 // Without a display WebEngine reports its missing graphics and the like: not the run's output,
 // which is the files' paths, its progress and its failures. Only grave messages go through.
 void GraveMessagesOnly(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toLocal8Bit().constData() << '\n';
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::cerr << message.toLocal8Bit().constData() << '\n';
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ QString Sanitized(const QString& formed) {
 }
 
 bool EndsWithNoCase(const std::string& text, std::string_view tail) {
-  return QString::fromUtf8(text).endsWith(QLatin1String(tail.data(), static_cast<qsizetype>(tail.size())),
-                                          Qt::CaseInsensitive);
+  return QString::fromUtf8(text).endsWith(
+      QLatin1String(tail.data(), static_cast<qsizetype>(tail.size())), Qt::CaseInsensitive);
 }
 
 // The stem cut to `bytes` at a character boundary of its UTF-8.

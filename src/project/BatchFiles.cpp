@@ -5,11 +5,10 @@
 
 // qpdf's own smart pointers are not used here: the standard ones only.
 #define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDFJob.hh>
-#include <qpdf/QPDFLogger.hh>
-
 #include <cerrno>
 #include <cstring>
+#include <qpdf/QPDFJob.hh>
+#include <qpdf/QPDFLogger.hh>
 #include <sstream>
 
 namespace tsf {
@@ -86,7 +85,8 @@ std::string JoinPdfFiles(const std::vector<std::string>& inputs, const std::stri
     pages->endPages();
     job.checkConfiguration();
     job.run();
-    if (job.getExitCode() == QPDFJob::EXIT_ERROR) return messages.str().empty() ? "cannot join" : messages.str();
+    if (job.getExitCode() == QPDFJob::EXIT_ERROR)
+      return messages.str().empty() ? "cannot join" : messages.str();
   } catch (const std::exception& e) {
     return e.what();
   }

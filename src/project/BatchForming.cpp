@@ -6,12 +6,11 @@
 #include "project/BatchSinks.h"
 #include "project/ProjectSession.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tsf {
 namespace {
@@ -39,7 +38,7 @@ class CursorKeeper final {
  private:
   std::vector<TableEngine::Event*> Events() {
     TableEngine& t = table_;
-    return {&t.AfterOpen, &t.AfterInsert, &t.AfterPost, &t.AfterDelete,
+    return {&t.AfterOpen,   &t.AfterInsert,  &t.AfterPost,  &t.AfterDelete,
             &t.AfterScroll, &t.AfterRefresh, &t.OnNewRecord};
   }
   void Restore() {
@@ -68,7 +67,8 @@ class NamePattern final {
   bool Empty() const { return text_.empty(); }
   QString Form(FormingContext& context) {
     if (text_.empty()) return {};
-    return FromAnsi(engine_.Form(context, text_, static_cast<std::uint32_t>(text_.size()), "![", ']'));
+    return FromAnsi(
+        engine_.Form(context, text_, static_cast<std::uint32_t>(text_.size()), "![", ']'));
   }
 
  private:
@@ -80,7 +80,9 @@ bool WritesIntoFolder(BatchOutput output) {
   return output == BatchOutput::HtmlFiles || output == BatchOutput::PdfFiles;
 }
 
-std::string Extension(BatchOutput output) { return output == BatchOutput::PdfFiles ? ".pdf" : ".htm"; }
+std::string Extension(BatchOutput output) {
+  return output == BatchOutput::PdfFiles ? ".pdf" : ".htm";
+}
 
 // The folder, created when missing and opened; -1 after reporting the failure.
 int OpenFolder(const std::string& folder, BatchTally& tally, std::int64_t total) {
@@ -89,7 +91,8 @@ int OpenFolder(const std::string& folder, BatchTally& tally, std::int64_t total)
     return -1;
   }
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) tally.OutputFailed("cannot open the folder " + folder + ": " + SystemError(errno), total);
+  if (fd < 0)
+    tally.OutputFailed("cannot open the folder " + folder + ": " + SystemError(errno), total);
   return fd;
 }
 
@@ -104,7 +107,8 @@ std::unique_ptr<BatchSink> OpenOutput(ProjectSession& session, const BatchReques
   std::unique_ptr<PdfSetup> setup;
   if (pdf) {
     setup = std::make_unique<PdfSetup>(PdfSetup{*renderer, {}, total});
-    for (const TemplateSlot& slot : session.State().Templates) setup->templateDirs.push_back(slot.dir);
+    for (const TemplateSlot& slot : session.State().Templates)
+      setup->templateDirs.push_back(slot.dir);
   }
   switch (request.output) {
     case BatchOutput::HtmlFiles:
@@ -117,14 +121,14 @@ std::unique_ptr<BatchSink> OpenOutput(ProjectSession& session, const BatchReques
     }
     case BatchOutput::CombinedPdf:
       return MakeCombinedPdfSink(request.pdfPath, std::move(*setup), tally);
-    case BatchOutput::Printer:
-      return MakeCombinedPdfSink({}, std::move(*setup), tally);
+    case BatchOutput::Printer: return MakeCombinedPdfSink({}, std::move(*setup), tally);
   }
   return nullptr;
 }
 
 // Every chosen document of every chosen record into the sink, in record order.
-void FormAll(ProjectSession& session, const BatchRequest& request, BatchSink& sink, BatchTally& tally) {
+void FormAll(ProjectSession& session, const BatchRequest& request, BatchSink& sink,
+             BatchTally& tally) {
   TableEngine& table = session.Table();
   ProjectState& state = session.State();
   FormingContext context = session.Context();
@@ -186,7 +190,8 @@ BatchSummary RunBatch(ProjectSession& session, const BatchRequest& request, PdfR
                       BatchObserver& observer) {
   QElapsedTimer clock;
   clock.start();
-  BatchTally tally(observer, RecordsIn(request.records) * static_cast<std::int64_t>(request.documents.size()));
+  BatchTally tally(
+      observer, RecordsIn(request.records) * static_cast<std::int64_t>(request.documents.size()));
   {
     CursorKeeper keeper(session.Table());
     if (std::unique_ptr<BatchSink> sink = OpenOutput(session, request, renderer, tally)) {

@@ -20,9 +20,9 @@ struct BatchRequest {
   std::vector<RecordRange> records;  // resolved against the table
   std::vector<int> documents;        // 0-based, in the order each record's documents are formed
   BatchOutput output = BatchOutput::HtmlFiles;
-  std::string folder;                // HtmlFiles, PdfFiles: created when missing
-  QString namePattern;               // forms each file's name on its record; empty: "R-K.htm"
-  std::string pdfPath;               // CombinedPdf
+  std::string folder;   // HtmlFiles, PdfFiles: created when missing
+  QString namePattern;  // forms each file's name on its record; empty: "R-K.htm"
+  std::string pdfPath;  // CombinedPdf
 };
 
 struct BatchFailure {

@@ -25,7 +25,8 @@ BatchProgressDialog::BatchProgressDialog(QWidget* parent)
 BatchProgressDialog::~BatchProgressDialog() = default;
 
 bool BatchProgressDialog::Progress(std::int64_t done, std::int64_t total) {
-  if (shown_.isValid() && shown_.elapsed() < kRedrawEveryMs && done < total) return !dialog_->wasCanceled();
+  if (shown_.isValid() && shown_.elapsed() < kRedrawEveryMs && done < total)
+    return !dialog_->wasCanceled();
   shown_.start();
   // The dialog counts in int: a run of more documents is shown in proportion.
   const std::int64_t scale = total > 1'000'000'000 ? total / 1'000'000 : 1;

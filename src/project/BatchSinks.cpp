@@ -7,11 +7,10 @@
 #include "project/LockFile.h"
 #include "project/ProjectSession.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QTemporaryDir>
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tsf {
 namespace {
@@ -30,11 +29,14 @@ class HtmlFolderSink final : public BatchSink {
       : dirFd_(dirFd), folder_(std::move(folder)), tally_(tally) {}
   ~HtmlFolderSink() override { ::close(dirFd_); }
 
-  bool Add(std::int64_t record, int document, const std::string& name, std::string_view bytes) override {
+  bool Add(std::int64_t record, int document, const std::string& name,
+           std::string_view bytes) override {
     const std::string path = JoinPath(folder_, name);
     const std::string error = WriteFileAt(dirFd_, name, bytes);
-    if (error.empty()) tally_.Written(path, 1);
-    else tally_.Failed(record, document, CannotWrite(path, error));
+    if (error.empty())
+      tally_.Written(path, 1);
+    else
+      tally_.Failed(record, document, CannotWrite(path, error));
     return tally_.Dealt(1);
   }
   void Finish() override {}
@@ -61,11 +63,13 @@ class RenderQueue final {
 
   // Writes the page next to its template; the error, or empty.
   std::string Push(const std::string& templateDir, std::string_view page) {
-    if (!scratch_.isValid()) return "cannot make a temporary folder: " + ToPath(scratch_.errorString());
+    if (!scratch_.isValid())
+      return "cannot make a temporary folder: " + ToPath(scratch_.errorString());
     std::string error;
     std::string html = WriteTemporaryFormedFile(templateDir, page, error);
     if (html.empty()) return error;
-    jobs_.push_back({std::move(html), ToPath(scratch_.path()) + "/" + std::to_string(next_++) + ".pdf"});
+    jobs_.push_back(
+        {std::move(html), ToPath(scratch_.path()) + "/" + std::to_string(next_++) + ".pdf"});
     return {};
   }
   bool Full() const { return jobs_.size() >= group_; }
@@ -95,13 +99,18 @@ class RenderQueue final {
 class PdfFolderSink final : public BatchSink {
  public:
   PdfFolderSink(int dirFd, std::string folder, PdfSetup setup, BatchTally& tally)
-      : dirFd_(dirFd), folder_(std::move(folder)), setup_(std::move(setup)), tally_(tally),
+      : dirFd_(dirFd),
+        folder_(std::move(folder)),
+        setup_(std::move(setup)),
+        tally_(tally),
         queue_(setup_.renderer, 4) {}
   ~PdfFolderSink() override { ::close(dirFd_); }
 
-  bool Add(std::int64_t record, int document, const std::string& name, std::string_view bytes) override {
+  bool Add(std::int64_t record, int document, const std::string& name,
+           std::string_view bytes) override {
     const std::string path = JoinPath(folder_, name);
-    const std::string error = queue_.Push(setup_.templateDirs.at(static_cast<std::size_t>(document)), bytes);
+    const std::string error =
+        queue_.Push(setup_.templateDirs.at(static_cast<std::size_t>(document)), bytes);
     if (!error.empty()) {
       tally_.Failed(record, document, error);
       return tally_.Dealt(1);
@@ -126,8 +135,10 @@ class PdfFolderSink final : public BatchSink {
       const std::string& pdf = queue_.At(i).pdf;
       std::string error = rendered.empty() ? CopyFileAt(pdf, dirFd_, w.name) : rendered;
       ::unlink(pdf.c_str());
-      if (error.empty()) tally_.Written(w.path, 1);
-      else tally_.Failed(w.record, w.document, CannotWrite(w.path, error));
+      if (error.empty())
+        tally_.Written(w.path, 1);
+      else
+        tally_.Failed(w.record, w.document, CannotWrite(w.path, error));
       return tally_.Dealt(1);
     });
     waiting_.clear();
@@ -147,15 +158,20 @@ class PdfFolderSink final : public BatchSink {
 class CombinedPdfSink final : public BatchSink {
  public:
   CombinedPdfSink(std::string pdfPath, PdfSetup setup, BatchTally& tally)
-      : pdfPath_(std::move(pdfPath)), setup_(std::move(setup)), tally_(tally), queue_(setup_.renderer, 1) {
+      : pdfPath_(std::move(pdfPath)),
+        setup_(std::move(setup)),
+        tally_(tally),
+        queue_(setup_.renderer, 1) {
     const std::int64_t workers = std::max(1, setup_.renderer.Parallelism());
-    chunkSize_ = std::clamp<std::int64_t>((setup_.total + workers - 1) / workers, 1, kChunkDocuments);
+    chunkSize_ =
+        std::clamp<std::int64_t>((setup_.total + workers - 1) / workers, 1, kChunkDocuments);
   }
 
   bool Add(std::int64_t record, int document, const std::string&, std::string_view bytes) override {
-    const bool full = page_.Documents() > 0 &&
-                      (document != pageDocument_ || static_cast<std::int64_t>(page_.Documents()) >= chunkSize_ ||
-                       page_.Size() >= kChunkBytes);
+    const bool full =
+        page_.Documents() > 0 &&
+        (document != pageDocument_ || static_cast<std::int64_t>(page_.Documents()) >= chunkSize_ ||
+         page_.Size() >= kChunkBytes);
     if (full && !ClosePage()) return false;
     pageDocument_ = document;
     page_.Add(bytes);
@@ -183,7 +199,8 @@ class CombinedPdfSink final : public BatchSink {
     if (page_.Documents() == 0) return true;
     std::vector<Member> members = std::move(pageMembers_);
     pageMembers_.clear();
-    const std::string error = queue_.Push(setup_.templateDirs.at(static_cast<std::size_t>(pageDocument_)), page_.Finish());
+    const std::string error = queue_.Push(
+        setup_.templateDirs.at(static_cast<std::size_t>(pageDocument_)), page_.Finish());
     if (!error.empty()) {
       for (const Member& m : members) tally_.Failed(m.record, m.document, error);
       return tally_.Dealt(static_cast<std::int64_t>(members.size()));
@@ -196,7 +213,8 @@ class CombinedPdfSink final : public BatchSink {
     queue_.Run([this](std::size_t i, const std::string& error) {
       const std::vector<Member>& members = waiting_.at(i);
       if (error.empty()) {
-        rendered_.push_back({order_ + i, queue_.At(i).pdf, static_cast<std::int64_t>(members.size())});
+        rendered_.push_back(
+            {order_ + i, queue_.At(i).pdf, static_cast<std::int64_t>(members.size())});
       } else {
         for (const Member& m : members) tally_.Failed(m.record, m.document, error);
       }
@@ -210,7 +228,8 @@ class CombinedPdfSink final : public BatchSink {
   // The rendered chunks, in order, as the one PDF: the file, or the printer.
   void Join() {
     if (rendered_.empty()) return;
-    std::sort(rendered_.begin(), rendered_.end(), [](const Chunk& a, const Chunk& b) { return a.order < b.order; });
+    std::sort(rendered_.begin(), rendered_.end(),
+              [](const Chunk& a, const Chunk& b) { return a.order < b.order; });
     std::vector<std::string> inputs;
     std::int64_t documents = 0;
     for (const Chunk& c : rendered_) {
@@ -220,15 +239,20 @@ class CombinedPdfSink final : public BatchSink {
     const std::string joined = queue_.ScratchFile("joined.pdf");
     std::string error = JoinPdfFiles(inputs, joined);
     for (const std::string& input : inputs) ::unlink(input.c_str());
-    if (!error.empty()) return tally_.OutputFailed("cannot join the PDF files: " + error, documents);
+    if (!error.empty())
+      return tally_.OutputFailed("cannot join the PDF files: " + error, documents);
     if (pdfPath_.empty()) {
       error = setup_.renderer.SendToPrinter(joined);
-      if (!error.empty()) tally_.OutputFailed("cannot print: " + error, documents);
-      else tally_.Written({}, documents);
+      if (!error.empty())
+        tally_.OutputFailed("cannot print: " + error, documents);
+      else
+        tally_.Written({}, documents);
     } else {
       error = CopyFileAt(joined, AT_FDCWD, pdfPath_);
-      if (!error.empty()) tally_.OutputFailed(CannotWrite(pdfPath_, error), documents);
-      else tally_.Written(pdfPath_, documents);
+      if (!error.empty())
+        tally_.OutputFailed(CannotWrite(pdfPath_, error), documents);
+      else
+        tally_.Written(pdfPath_, documents);
     }
     ::unlink(joined.c_str());
   }
@@ -248,7 +272,8 @@ class CombinedPdfSink final : public BatchSink {
 
 }  // namespace
 
-std::string WriteTemporaryFormedFile(const std::string& dir, std::string_view bytes, std::string& error) {
+std::string WriteTemporaryFormedFile(const std::string& dir, std::string_view bytes,
+                                     std::string& error) {
   const std::string path = JoinPath(dir, ReserveFormedFile(dir));
   error = WriteFileAt(AT_FDCWD, path, bytes);
   if (error.empty()) return path;
@@ -261,11 +286,13 @@ std::unique_ptr<BatchSink> MakeHtmlFolderSink(int dirFd, std::string folder, Bat
   return std::make_unique<HtmlFolderSink>(dirFd, std::move(folder), tally);
 }
 
-std::unique_ptr<BatchSink> MakePdfFolderSink(int dirFd, std::string folder, PdfSetup setup, BatchTally& tally) {
+std::unique_ptr<BatchSink> MakePdfFolderSink(int dirFd, std::string folder, PdfSetup setup,
+                                             BatchTally& tally) {
   return std::make_unique<PdfFolderSink>(dirFd, std::move(folder), std::move(setup), tally);
 }
 
-std::unique_ptr<BatchSink> MakeCombinedPdfSink(std::string pdfPath, PdfSetup setup, BatchTally& tally) {
+std::unique_ptr<BatchSink> MakeCombinedPdfSink(std::string pdfPath, PdfSetup setup,
+                                               BatchTally& tally) {
   return std::make_unique<CombinedPdfSink>(std::move(pdfPath), std::move(setup), tally);
 }
 

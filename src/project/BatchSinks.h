@@ -54,9 +54,11 @@ std::unique_ptr<BatchSink> MakeHtmlFolderSink(int dirFd, std::string folder, Bat
 std::unique_ptr<BatchSink> MakePdfFolderSink(int dirFd, std::string folder, PdfSetup setup,
                                              BatchTally& tally);
 // pdfPath empty: the printer.
-std::unique_ptr<BatchSink> MakeCombinedPdfSink(std::string pdfPath, PdfSetup setup, BatchTally& tally);
+std::unique_ptr<BatchSink> MakeCombinedPdfSink(std::string pdfPath, PdfSetup setup,
+                                               BatchTally& tally);
 
 // Writes `bytes` as a newly reserved formed file in `dir`; its path, or the error in `error`.
-std::string WriteTemporaryFormedFile(const std::string& dir, std::string_view bytes, std::string& error);
+std::string WriteTemporaryFormedFile(const std::string& dir, std::string_view bytes,
+                                     std::string& error);
 
 }  // namespace tsf

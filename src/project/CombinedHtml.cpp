@@ -19,7 +19,8 @@ bool IsTagNameEnd(char c) {
 
 // The first "<name" tag at or after `from`, case-insensitively; npos when there is none.
 std::size_t FindTag(std::string_view text, std::string_view name, std::size_t from) {
-  for (std::size_t at = text.find('<', from); at != std::string_view::npos; at = text.find('<', at + 1)) {
+  for (std::size_t at = text.find('<', from); at != std::string_view::npos;
+       at = text.find('<', at + 1)) {
     const std::size_t after = at + 1 + name.size();
     if (after < text.size() && IsTagNameEnd(text[after]) &&
         SameName(text.substr(at + 1, name.size()), name))

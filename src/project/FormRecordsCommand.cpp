@@ -27,7 +27,9 @@ class FailureList final : public BatchObserver {
              std::to_string(failure.document + 1) + ": ";
     lines_.push_back(line + failure.reason);
   }
-  bool Progress(std::int64_t done, std::int64_t total) override { return progress_.Progress(done, total); }
+  bool Progress(std::int64_t done, std::int64_t total) override {
+    return progress_.Progress(done, total);
+  }
 
   QString Text() const {
     QString text;
@@ -54,7 +56,8 @@ FormRecordsSetup FormRecordsSetupOf(ProjectSession& session) {
   setup.currentDocument = s.CurrentDocument;
   const QFileInfo project(FromPath(s.ProjectFileName));
   setup.folder = project.absolutePath();
-  setup.pdfPath = project.absolutePath() + QLatin1Char('/') + project.completeBaseName() + QStringLiteral(".pdf");
+  setup.pdfPath = project.absolutePath() + QLatin1Char('/') + project.completeBaseName() +
+                  QStringLiteral(".pdf");
   return setup;
 }
 
@@ -76,8 +79,10 @@ void RunFormRecords(ProjectSession& session, const BatchRequest& request, PdfRen
     return;
   }
   const bool folder = request.output != BatchOutput::CombinedPdf;
-  text += folder ? QStringLiteral("\n\nOpen the folder?") : QStringLiteral("\n\nOpen the PDF file?");
-  if (session.Prompter().Message(text, kFormRecordsCaption, icon, PromptButtons::YesNo) == PromptAnswer::Yes)
+  text +=
+      folder ? QStringLiteral("\n\nOpen the folder?") : QStringLiteral("\n\nOpen the PDF file?");
+  if (session.Prompter().Message(text, kFormRecordsCaption, icon, PromptButtons::YesNo) ==
+      PromptAnswer::Yes)
     shell.Open(target, folder ? target : QFileInfo(target).absolutePath());
 }
 

@@ -16,9 +16,9 @@ struct FormRecordsSetup {
   std::int64_t recordCount = 0;
   std::int64_t currentRecord = 1;  // 1-based
   int templateCount = 1;
-  int currentDocument = 0;         // 0-based
-  QString folder;                  // where files go: the project's folder
-  QString pdfPath;                 // the combined PDF: the project's name beside it
+  int currentDocument = 0;  // 0-based
+  QString folder;           // where files go: the project's folder
+  QString pdfPath;          // the combined PDF: the project's name beside it
 };
 
 FormRecordsSetup FormRecordsSetupOf(ProjectSession& session);

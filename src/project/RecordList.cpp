@@ -11,7 +11,8 @@ namespace {
 // Only digits: no sign, no blanks inside, nothing that overflows.
 std::optional<std::int64_t> RecordNumber(std::string_view text) {
   text = AnsiTrim(text);
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   std::int64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -22,13 +22,16 @@ QRadioButton* Choice(const QString& caption, const char* name, QWidget* parent) 
 
 }  // namespace
 
-TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Preview preview, QWidget* parent)
+TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Preview preview,
+                                   QWidget* parent)
     : QDialog(parent), setup_(std::move(setup)), prompts_(prompts), preview_(std::move(preview)) {
   MakeFixedDialog(*this, "FormRecordsForm", QStringLiteral("Form documents for records"), 460, 400);
 
   auto* records = new QGroupBox(QStringLiteral("Records"), this);
-  AllRecordsButton = Choice(QStringLiteral("&All %1 records").arg(setup_.recordCount), "AllRecordsButton", records);
-  CurrentRecordButton = Choice(QStringLiteral("The c&urrent record (%1)").arg(setup_.currentRecord), "CurrentRecordButton", records);
+  AllRecordsButton = Choice(QStringLiteral("&All %1 records").arg(setup_.recordCount),
+                            "AllRecordsButton", records);
+  CurrentRecordButton = Choice(QStringLiteral("The c&urrent record (%1)").arg(setup_.currentRecord),
+                               "CurrentRecordButton", records);
   RangeButton = Choice(QStringLiteral("&Records:"), "RangeButton", records);
   RangeEdit = Named(new QLineEdit(records), "RangeEdit");
   RangeEdit->setPlaceholderText(QStringLiteral("2-5,9 or 10-"));
@@ -40,9 +43,11 @@ TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Pre
   recordsLayout->addWidget(RangeEdit, 2, 1);
 
   auto* documents = new QGroupBox(QStringLiteral("Documents"), this);
-  CurrentDocumentButton = Choice(QStringLiteral("The current &document (%1)").arg(setup_.currentDocument + 1),
-                                 "CurrentDocumentButton", documents);
-  AllDocumentsButton = Choice(QStringLiteral("All &%1 documents").arg(setup_.templateCount), "AllDocumentsButton", documents);
+  CurrentDocumentButton =
+      Choice(QStringLiteral("The current &document (%1)").arg(setup_.currentDocument + 1),
+             "CurrentDocumentButton", documents);
+  AllDocumentsButton = Choice(QStringLiteral("All &%1 documents").arg(setup_.templateCount),
+                              "AllDocumentsButton", documents);
   CurrentDocumentButton->setChecked(true);
   auto* documentsLayout = new QVBoxLayout(documents);
   documentsLayout->addWidget(CurrentDocumentButton);
@@ -50,7 +55,8 @@ TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Pre
 
   auto* output = new QGroupBox(QStringLiteral("Where to"), this);
   HtmlFilesButton = Choice(QStringLiteral("&HTML files in a folder"), "HtmlFilesButton", output);
-  PdfFilesButton = Choice(QStringLiteral("One &PDF file per document in a folder"), "PdfFilesButton", output);
+  PdfFilesButton =
+      Choice(QStringLiteral("One &PDF file per document in a folder"), "PdfFilesButton", output);
   CombinedPdfButton = Choice(QStringLiteral("One &combined PDF file"), "CombinedPdfButton", output);
   PrinterButton = Choice(QStringLiteral("The pri&nter, as one print job"), "PrinterButton", output);
   HtmlFilesButton->setChecked(true);
@@ -59,7 +65,8 @@ TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Pre
   PdfFileEdit = Named(new QLineEdit(setup_.pdfPath, output), "PdfFileEdit");
   PdfFileButton = Named(new QPushButton(QStringLiteral("File . . ."), output), "PdfFileButton");
   NameEdit = Named(new QLineEdit(output), "NameEdit");
-  NameEdit->setPlaceholderText(QStringLiteral("e.g. ![NAME] ![ZIP].htm; empty: record-document.htm"));
+  NameEdit->setPlaceholderText(
+      QStringLiteral("e.g. ![NAME] ![ZIP].htm; empty: record-document.htm"));
   PreviewLabel = Named(new QLabel(output), "PreviewLabel");
   auto* outputLayout = new QGridLayout(output);
   outputLayout->addWidget(HtmlFilesButton, 0, 0, 1, 3);
@@ -96,8 +103,9 @@ TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Pre
   for (QLineEdit* edit : {RangeEdit, NameEdit})
     connect(edit, &QLineEdit::textChanged, this, &TFormRecordsForm::UpdatePreview);
   connect(RangeEdit, &QLineEdit::textEdited, this, [this] { RangeButton->setChecked(true); });
-  for (QRadioButton* b : {AllRecordsButton, CurrentRecordButton, RangeButton, CurrentDocumentButton,
-                          AllDocumentsButton, HtmlFilesButton, PdfFilesButton, CombinedPdfButton, PrinterButton})
+  for (QRadioButton* b :
+       {AllRecordsButton, CurrentRecordButton, RangeButton, CurrentDocumentButton,
+        AllDocumentsButton, HtmlFilesButton, PdfFilesButton, CombinedPdfButton, PrinterButton})
     connect(b, &QRadioButton::toggled, this, [this] {
       EnableDestination();
       UpdatePreview();
@@ -119,9 +127,12 @@ std::optional<BatchRequest> TFormRecordsForm::ReadRequest(QString& error) const 
   BatchRequest request;
   std::string reason;
   std::optional<RecordList> list;
-  if (AllRecordsButton->isChecked()) list = ParseRecordList("all", reason);
-  else if (CurrentRecordButton->isChecked()) list = ParseRecordList(std::to_string(setup_.currentRecord), reason);
-  else list = ParseRecordList(RangeEdit->text().toStdString(), reason);
+  if (AllRecordsButton->isChecked())
+    list = ParseRecordList("all", reason);
+  else if (CurrentRecordButton->isChecked())
+    list = ParseRecordList(std::to_string(setup_.currentRecord), reason);
+  else
+    list = ParseRecordList(RangeEdit->text().toStdString(), reason);
   std::optional<std::vector<RecordRange>> records;
   if (list) records = ResolveRecordList(*list, setup_.recordCount, reason);
   if (!records) {
@@ -140,8 +151,10 @@ std::optional<BatchRequest> TFormRecordsForm::ReadRequest(QString& error) const 
   request.folder = ToPath(FolderEdit->text().trimmed());
   request.namePattern = NameEdit->text();
   request.pdfPath = ToPath(PdfFileEdit->text().trimmed());
-  const bool folder = request.output == BatchOutput::HtmlFiles || request.output == BatchOutput::PdfFiles;
-  if (folder && request.folder.empty()) error = QStringLiteral("Choose the folder the documents go to.");
+  const bool folder =
+      request.output == BatchOutput::HtmlFiles || request.output == BatchOutput::PdfFiles;
+  if (folder && request.folder.empty())
+    error = QStringLiteral("Choose the folder the documents go to.");
   if (request.output == BatchOutput::CombinedPdf && request.pdfPath.empty())
     error = QStringLiteral("Choose the PDF file the documents go to.");
   if (!error.isEmpty()) return std::nullopt;
@@ -160,13 +173,15 @@ void TFormRecordsForm::OKButtonClick() {
 }
 
 void TFormRecordsForm::FolderButtonClick() {
-  if (const auto folder = prompts_.Folder(QStringLiteral("Folder for the formed documents"), FolderEdit->text()))
+  if (const auto folder =
+          prompts_.Folder(QStringLiteral("Folder for the formed documents"), FolderEdit->text()))
     FolderEdit->setText(*folder);
 }
 
 void TFormRecordsForm::PdfFileButtonClick() {
-  const auto file = prompts_.SaveFile({QStringLiteral("PDF file for the formed documents"), PdfFileEdit->text(),
-                                       QStringLiteral("PDF files (*.pdf)|*.pdf"), QStringLiteral("pdf")});
+  const auto file =
+      prompts_.SaveFile({QStringLiteral("PDF file for the formed documents"), PdfFileEdit->text(),
+                         QStringLiteral("PDF files (*.pdf)|*.pdf"), QStringLiteral("pdf")});
   if (file) PdfFileEdit->setText(*file);
 }
 

@@ -21,7 +21,8 @@ class TFormRecordsForm final : public QDialog {
  public:
   // The name the pattern gives the first file of a request.
   using Preview = std::function<QString(const BatchRequest&)>;
-  TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Preview preview, QWidget* parent = nullptr);
+  TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Preview preview,
+                   QWidget* parent = nullptr);
 
   // The chosen request, once the dialog closed with OK.
   const BatchRequest& Request() const { return request_; }

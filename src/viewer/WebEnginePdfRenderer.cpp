@@ -29,8 +29,11 @@ class QuietPage final : public QWebEnginePage {
  protected:
   void javaScriptAlert(const QUrl&, const QString&) override {}
   bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
-  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
+    return false;
+  }
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                const QString&) override {}
 };
 
 // A page that neither loads nor prints in this time is given up.
@@ -68,7 +71,8 @@ WebEnginePdfRenderer::WebEnginePdfRenderer(QPrinter* printer, int parallelism, Q
 WebEnginePdfRenderer::~WebEnginePdfRenderer() = default;
 
 void WebEnginePdfRenderer::MakeWorkers() {
-  while (static_cast<int>(workers_.size()) < parallelism_) workers_.push_back(std::make_unique<Worker>());
+  while (static_cast<int>(workers_.size()) < parallelism_)
+    workers_.push_back(std::make_unique<Worker>());
 }
 
 void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& done) {
@@ -85,7 +89,8 @@ void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& d
     w.job = next++;
     ++busy;
     w.timer.start(kJobTimeoutMs);
-    w.page->load(QUrl::fromLocalFile(QFileInfo(FromPath(jobs[*w.job].htmlPath)).absoluteFilePath()));
+    w.page->load(
+        QUrl::fromLocalFile(QFileInfo(FromPath(jobs[*w.job].htmlPath)).absoluteFilePath()));
     return true;
   };
   auto finish = [&](Worker& w, const std::string& error) {
@@ -98,18 +103,20 @@ void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& d
     if (!start(w) && busy == 0) loop.quit();
   };
   connect = [&](Worker& w) {
-    connections.push_back(QObject::connect(w.page.get(), &QWebEnginePage::loadFinished, &loop, [&, pw = &w](bool ok) {
-      if (!pw->job || pw->printing) return;
-      const PdfJob& job = jobs[*pw->job];
-      if (!ok) return finish(*pw, "cannot load " + job.htmlPath);
-      pw->printing = true;
-      pw->page->printToPdf(QFileInfo(FromPath(job.pdfPath)).absoluteFilePath(), layout_);
-    }));
-    connections.push_back(QObject::connect(w.page.get(), &QWebEnginePage::pdfPrintingFinished, &loop,
-                                           [&, pw = &w](const QString&, bool ok) {
-      if (!pw->job) return;
-      finish(*pw, ok ? std::string() : "cannot print " + jobs[*pw->job].htmlPath);
-    }));
+    connections.push_back(
+        QObject::connect(w.page.get(), &QWebEnginePage::loadFinished, &loop, [&, pw = &w](bool ok) {
+          if (!pw->job || pw->printing) return;
+          const PdfJob& job = jobs[*pw->job];
+          if (!ok) return finish(*pw, "cannot load " + job.htmlPath);
+          pw->printing = true;
+          pw->page->printToPdf(QFileInfo(FromPath(job.pdfPath)).absoluteFilePath(), layout_);
+        }));
+    connections.push_back(QObject::connect(
+        w.page.get(), &QWebEnginePage::pdfPrintingFinished, &loop,
+        [&, pw = &w](const QString&, bool ok) {
+          if (!pw->job) return;
+          finish(*pw, ok ? std::string() : "cannot print " + jobs[*pw->job].htmlPath);
+        }));
   };
   for (auto& worker : workers_) {
     Worker& w = *worker;
@@ -130,13 +137,16 @@ void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& d
 std::string WebEnginePdfRenderer::SendToPrinter(const std::string& pdfPath) {
   QStringList arguments;
   if (!printerName_.isEmpty()) arguments << QStringLiteral("-d") << printerName_;
-  arguments << QStringLiteral("-t") << QStringLiteral("Tessaform") << QStringLiteral("--") << FromPath(pdfPath);
+  arguments << QStringLiteral("-t") << QStringLiteral("Tessaform") << QStringLiteral("--")
+            << FromPath(pdfPath);
   QProcess lp;
   lp.start(QStringLiteral("lp"), arguments);
   if (!lp.waitForStarted()) return "the CUPS command lp cannot be started";
   lp.closeWriteChannel();
-  if (!lp.waitForFinished(-1) || lp.exitStatus() != QProcess::NormalExit) return "lp did not finish";
-  if (lp.exitCode() != 0) return QString::fromLocal8Bit(lp.readAllStandardError()).trimmed().toStdString();
+  if (!lp.waitForFinished(-1) || lp.exitStatus() != QProcess::NormalExit)
+    return "lp did not finish";
+  if (lp.exitCode() != 0)
+    return QString::fromLocal8Bit(lp.readAllStandardError()).trimmed().toStdString();
   return {};
 }
 

@@ -10,8 +10,10 @@ std::string TextOfHtml(const std::string& html) {
   std::string text;
   bool inTag = false;
   for (char c : html) {
-    if (c == '<') inTag = true;
-    else if (c == '>') inTag = false, c = ' ';
+    if (c == '<')
+      inTag = true;
+    else if (c == '>')
+      inTag = false, c = ' ';
     if (inTag) continue;
     const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
     if (blank && (text.empty() || text.back() == ' ')) continue;
@@ -29,8 +31,7 @@ std::string OnePagePdf(const std::string& text) {
   }
   const std::string content = "BT /F1 10 Tf 10 100 Td (" + escaped + ") Tj ET";
   const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 200] /Contents 4 0 R "
       "/Resources << /Font << /F1 5 0 R >> >> >>",
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
@@ -48,8 +49,8 @@ std::string OnePagePdf(const std::string& text) {
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
     pdf += line;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
 
@@ -62,8 +63,10 @@ void FakePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& done) 
     const std::string text = TextOfHtml(html.str());
     renderedHtml.back().push_back(text);
     std::string error;
-    if (failingJobs.count(jobsSeen_++)) error = "cannot print " + jobs[i].htmlPath;
-    else std::ofstream(jobs[i].pdfPath, std::ios::binary) << OnePagePdf(text);
+    if (failingJobs.count(jobsSeen_++))
+      error = "cannot print " + jobs[i].htmlPath;
+    else
+      std::ofstream(jobs[i].pdfPath, std::ios::binary) << OnePagePdf(text);
     if (!done(i, error)) return;
   }
 }

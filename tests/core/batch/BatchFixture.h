@@ -13,10 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace tsf::test {
@@ -83,12 +82,15 @@ class BatchFixture : public ::testing::Test {
 
   bool OpenProjectFile(const std::string& templateList, bool dos, const std::string& tableFile) {
     const QString project = root + QStringLiteral("/p.tsf");
-    WriteBytes(project, "[Project]\r\nName=Batch\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\n"
-                        "TableFilename=" + tableFile + "\r\n[DocumentTemplate]\r\nFilename=" + templateList +
-                        "\r\n[Charset]\r\nIsDOS=" + (dos ? "1" : "0") + "\r\n");
-    session = std::make_unique<ProjectSession>(SessionSeams{
-        state, table, view, prompts, nullptr, RegionalSettings::Fixed(),
-        [] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30, 0)); }, QStringList{project}, QString()});
+    WriteBytes(project,
+               "[Project]\r\nName=Batch\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\n"
+               "TableFilename=" +
+                   tableFile + "\r\n[DocumentTemplate]\r\nFilename=" + templateList +
+                   "\r\n[Charset]\r\nIsDOS=" + (dos ? "1" : "0") + "\r\n");
+    session = std::make_unique<ProjectSession>(
+        SessionSeams{state, table, view, prompts, nullptr, RegionalSettings::Fixed(),
+                     [] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30, 0)); },
+                     QStringList{project}, QString()});
     state.CommandLineOpen = true;
     session->Open();
     return session->IsProjectOpen();
@@ -100,7 +102,8 @@ class BatchFixture : public ::testing::Test {
 
   // What the folder holds, sorted.
   static QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
   }
 
   QTemporaryDir dir_;

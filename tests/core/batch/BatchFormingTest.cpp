@@ -11,8 +11,8 @@
 namespace tsf::test {
 namespace {
 
-BatchRequest ToFolder(const QString& folder, std::vector<RecordRange> records, std::vector<int> documents,
-                      QString pattern = {}) {
+BatchRequest ToFolder(const QString& folder, std::vector<RecordRange> records,
+                      std::vector<int> documents, QString pattern = {}) {
   BatchRequest request;
   request.records = std::move(records);
   request.documents = std::move(documents);
@@ -23,7 +23,8 @@ BatchRequest ToFolder(const QString& folder, std::vector<RecordRange> records, s
 
 QString PdfText(const QString& pdf) {
   QProcess pdftotext;
-  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  pdftotext.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   if (!pdftotext.waitForFinished(30000)) return QStringLiteral("<pdftotext did not finish>");
   return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
@@ -35,9 +36,11 @@ class DemoBatch : public BatchFixture {};
 TEST_F(DemoBatch, GivesTheBytesOfSingleForming) {
   const QString examples = QStringLiteral(TSF_SOURCE_DIR "/examples/");
   for (const char* file : {"letter.htm", "envelope.htm", "form.htm", "clients.dbf", "clients.dbt"})
-    ASSERT_TRUE(QFile::copy(examples + QLatin1String(file), root + QLatin1Char('/') + QLatin1String(file)));
+    ASSERT_TRUE(
+        QFile::copy(examples + QLatin1String(file), root + QLatin1Char('/') + QLatin1String(file)));
   const std::string r = ToPath(root) + "/";
-  ASSERT_TRUE(OpenProjectFile(r + "letter.htm;" + r + "envelope.htm;" + r + "form.htm", false, r + "clients.dbf"));
+  ASSERT_TRUE(OpenProjectFile(r + "letter.htm;" + r + "envelope.htm;" + r + "form.htm", false,
+                              r + "clients.dbf"));
   table.MoveBy(2);
   const QString counter = view.counterLabel;
 
@@ -59,7 +62,8 @@ TEST_F(DemoBatch, GivesTheBytesOfSingleForming) {
     for (int k = 0; k < 3; ++k) {
       ASSERT_TRUE(session->FormDocument(k, false));
       const QString batch = out + QStringLiteral("/%1-%2.htm").arg(record).arg(k + 1);
-      EXPECT_EQ(ReadBytes(batch), ReadBytes(FromPath(state.FormedFilePath(k)))) << batch.toStdString();
+      EXPECT_EQ(ReadBytes(batch), ReadBytes(FromPath(state.FormedFilePath(k))))
+          << batch.toStdString();
     }
   }
 }
@@ -90,13 +94,14 @@ TEST_P(NamesFromFields, AreSafeAndUnique) {
   std::vector<Record> rows;
   for (const NameCase& c : kNames) {
     const QString value = QString::fromUtf8(c.value);
-    rows.push_back({FieldValue::Text(dos ? ToOem(value) : ToAnsi(value)), FieldValue::Text("Tver")});
+    rows.push_back(
+        {FieldValue::Text(dos ? ToOem(value) : ToAnsi(value)), FieldValue::Text("Tver")});
   }
   UseMemoryTable(NameAndCity(), rows);
   ASSERT_TRUE(OpenProject({"![NAME]"}, dos));
   const QString out = root + QStringLiteral("/out");
-  const BatchSummary summary =
-      Run(ToFolder(out, {{1, static_cast<std::int64_t>(rows.size())}}, {0}, QStringLiteral("![NAME].htm")));
+  const BatchSummary summary = Run(ToFolder(out, {{1, static_cast<std::int64_t>(rows.size())}}, {0},
+                                            QStringLiteral("![NAME].htm")));
   EXPECT_EQ(summary.written, static_cast<std::int64_t>(rows.size()));
 
   std::vector<std::string> expected;
@@ -111,7 +116,9 @@ TEST_P(NamesFromFields, AreSafeAndUnique) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, NamesFromFields, ::testing::Values(false, true),
-                         [](const auto& paramInfo) { return paramInfo.param ? "Dos866" : "Windows1251"; });
+                         [](const auto& paramInfo) {
+                           return paramInfo.param ? "Dos866" : "Windows1251";
+                         });
 
 TEST(BatchFileNames, PdfExtensionsAndLengths) {
   BatchFileNames pdf(".pdf");
@@ -150,7 +157,8 @@ TEST_F(Batch, FailureInTheMiddleIsReportedAndTheRunGoesOn) {
   ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/2-1.htm")));
   const QString outside = root + QStringLiteral("/outside.txt");
   WriteBytes(outside, "untouched");
-  ASSERT_EQ(::symlink(ToPath(outside).c_str(), ToPath(out + QStringLiteral("/3-1.htm")).c_str()), 0);
+  ASSERT_EQ(::symlink(ToPath(outside).c_str(), ToPath(out + QStringLiteral("/3-1.htm")).c_str()),
+            0);
 
   const BatchSummary summary = Run(ToFolder(out, {{1, 3}}, {0}));
   EXPECT_EQ(summary.written, 1);
@@ -159,7 +167,8 @@ TEST_F(Batch, FailureInTheMiddleIsReportedAndTheRunGoesOn) {
   ASSERT_EQ(observer.failures.size(), 2u);
   EXPECT_EQ(observer.failures[0].record, 2);
   EXPECT_EQ(observer.failures[0].document, 0);
-  EXPECT_EQ(observer.failures[0].reason, "cannot write " + ToPath(out) + "/2-1.htm: Is a directory");
+  EXPECT_EQ(observer.failures[0].reason,
+            "cannot write " + ToPath(out) + "/2-1.htm: Is a directory");
   EXPECT_EQ(observer.failures[1].record, 3);
   EXPECT_EQ(ReadBytes(out + QStringLiteral("/1-1.htm")), "Ivanov of Tver");
   EXPECT_EQ(ReadBytes(outside), "untouched");
@@ -191,7 +200,8 @@ TEST_F(Batch, CancelKeepsWhatIsWrittenAndTheCurrentRecord) {
   EXPECT_TRUE(summary.cancelled);
   EXPECT_EQ(summary.written, 3);
   EXPECT_EQ(summary.total, 6);
-  EXPECT_EQ(Entries(out), (QStringList{QStringLiteral("1-1.htm"), QStringLiteral("1-2.htm"), QStringLiteral("2-1.htm")}));
+  EXPECT_EQ(Entries(out), (QStringList{QStringLiteral("1-1.htm"), QStringLiteral("1-2.htm"),
+                                       QStringLiteral("2-1.htm")}));
   EXPECT_EQ(table.RecNo(), 3);
   EXPECT_TRUE(table.Eof());
 }
@@ -211,7 +221,8 @@ TEST_F(Batch, PreviewNamesTheFirstFileAndLeavesTheRecord) {
 // Documents of one template share a page up to a chunk; the chunks are joined in record order,
 // and every page waiting beside a template is gone afterwards.
 TEST_F(Batch, CombinedPdfJoinsTheChunksInRecordOrder) {
-  ASSERT_TRUE(OpenProject({"<html><body>A ![NAME]</body></html>", "<html><body>B ![CITY]</body></html>"}));
+  ASSERT_TRUE(
+      OpenProject({"<html><body>A ![NAME]</body></html>", "<html><body>B ![CITY]</body></html>"}));
   const QStringList before = Entries(root);
   FakePdfRenderer renderer;
   BatchRequest request;
@@ -225,7 +236,9 @@ TEST_F(Batch, CombinedPdfJoinsTheChunksInRecordOrder) {
   // Three documents on two workers: chunks of two.
   ASSERT_EQ(renderer.renderedHtml.size(), 1u);
   EXPECT_EQ(renderer.renderedHtml[0], (std::vector<std::string>{"A Ivanov A Petrov", "A Sidorov"}));
-  EXPECT_TRUE(PdfText(FromPath(request.pdfPath)).contains(QRegularExpression(QStringLiteral("A Ivanov A Petrov\\s+\\f\\s*A Sidorov"))))
+  EXPECT_TRUE(
+      PdfText(FromPath(request.pdfPath))
+          .contains(QRegularExpression(QStringLiteral("A Ivanov A Petrov\\s+\\f\\s*A Sidorov"))))
       << PdfText(FromPath(request.pdfPath)).toStdString();
 
   // Documents of different templates take a page each, in record order.
@@ -256,7 +269,8 @@ TEST_F(Batch, AFailedChunkFailsItsDocumentsAndTheRestIsJoined) {
   ASSERT_EQ(observer.failures.size(), 1u);
   EXPECT_EQ(observer.failures[0].record, 1);
   EXPECT_EQ(observer.failures[0].document, 1);
-  EXPECT_EQ(PdfText(FromPath(request.pdfPath)).simplified(), QStringLiteral("A Ivanov A Petrov B Omsk"));
+  EXPECT_EQ(PdfText(FromPath(request.pdfPath)).simplified(),
+            QStringLiteral("A Ivanov A Petrov B Omsk"));
 }
 
 TEST_F(Batch, PdfPerDocumentAndThePrinter) {
@@ -266,7 +280,8 @@ TEST_F(Batch, PdfPerDocumentAndThePrinter) {
   BatchRequest request = ToFolder(out, {{1, 3}}, {0}, QStringLiteral("![NAME].htm"));
   request.output = BatchOutput::PdfFiles;
   EXPECT_EQ(Run(request, &renderer).written, 3);
-  EXPECT_EQ(Entries(out), (QStringList{QStringLiteral("Ivanov.pdf"), QStringLiteral("Petrov.pdf"), QStringLiteral("Sidorov.pdf")}));
+  EXPECT_EQ(Entries(out), (QStringList{QStringLiteral("Ivanov.pdf"), QStringLiteral("Petrov.pdf"),
+                                       QStringLiteral("Sidorov.pdf")}));
   EXPECT_EQ(PdfText(out + QStringLiteral("/Petrov.pdf")).simplified(), QStringLiteral("A Petrov"));
 
   request.output = BatchOutput::Printer;

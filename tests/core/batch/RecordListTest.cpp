@@ -22,9 +22,9 @@ const ListCase kCases[] = {
     {" 2 - 5 , 9 ", 10, {{2, 5}, {9, 9}}, ""},
     {"10-", 12, {{10, 12}}, ""},
     {"7-", 7, {{7, 7}}, ""},
-    {"9,2-3", 10, {{2, 3}, {9, 9}}, ""},            // record order, whatever the order written
-    {"2-5,4-8,3", 10, {{2, 8}}, ""},                // overlaps counted once
-    {"1-2,3-4", 10, {{1, 4}}, ""},                  // touching ranges join
+    {"9,2-3", 10, {{2, 3}, {9, 9}}, ""},  // record order, whatever the order written
+    {"2-5,4-8,3", 10, {{2, 8}}, ""},      // overlaps counted once
+    {"1-2,3-4", 10, {{1, 4}}, ""},        // touching ranges join
     {"5,5", 10, {{5, 5}}, ""},
     {"0", 7, {}, "Records are counted from 1: \"0\"."},
     {"0-3", 7, {}, "Records are counted from 1: \"0-3\"."},
@@ -49,7 +49,8 @@ TEST_P(RecordListCases, ReadsAndResolves) {
   const ListCase& c = GetParam();
   std::string error;
   std::optional<std::vector<RecordRange>> records;
-  if (const auto list = ParseRecordList(c.text, error)) records = ResolveRecordList(*list, c.recordCount, error);
+  if (const auto list = ParseRecordList(c.text, error))
+    records = ResolveRecordList(*list, c.recordCount, error);
   if (*c.error) {
     EXPECT_FALSE(records.has_value());
     EXPECT_EQ(error, c.error);
@@ -60,7 +61,9 @@ TEST_P(RecordListCases, ReadsAndResolves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordListCases, ::testing::ValuesIn(kCases),
-                         [](const auto& paramInfo) { return "Case" + std::to_string(paramInfo.index); });
+                         [](const auto& paramInfo) {
+                           return "Case" + std::to_string(paramInfo.index);
+                         });
 
 TEST(RecordList, CountsTheChosenRecords) {
   EXPECT_EQ(RecordsIn({{2, 5}, {9, 9}}), 5);

@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 
 namespace tsf::test {
@@ -36,7 +35,8 @@ QByteArray Contents(const QString& path) {
 void WhenDialogShown(std::function<void(TFormRecordsForm&)> answer) {
   QTimer::singleShot(0, qApp, [answer] {
     TFormRecordsForm* dialog = nullptr;
-    QTRY_VERIFY((dialog = qobject_cast<TFormRecordsForm*>(QApplication::activeModalWidget())) != nullptr);
+    QTRY_VERIFY((dialog = qobject_cast<TFormRecordsForm*>(QApplication::activeModalWidget())) !=
+                nullptr);
     answer(*dialog);
   });
 }
@@ -45,7 +45,8 @@ void WhenDialogShown(std::function<void(TFormRecordsForm&)> answer) {
 void CancelTheRunOnceItStarts(QWidget* window) {
   auto* poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, qApp, [poll, window] {
-    if (auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("BatchProgressDialog"))) {
+    if (auto* progress =
+            window->findChild<QProgressDialog*>(QStringLiteral("BatchProgressDialog"))) {
       progress->cancel();
       poll->deleteLater();
     }
@@ -104,20 +105,24 @@ class FormRecordsCommandTest final : public QObject {
     f.Action("Formdocumentsforrecords1")->trigger();
 
     QCOMPARE(preview, QStringLiteral("First file: Ivanov.htm"));
-    QStringList files{QStringLiteral("Ivanov.htm"), QStringLiteral("Ivanov (2).htm"), QStringLiteral("Petrov.htm"),
-                      QStringLiteral("Petrov (2).htm"), QStringLiteral("Sidorov.htm"), QStringLiteral("Sidorov (2).htm")};
+    QStringList files{QStringLiteral("Ivanov.htm"),  QStringLiteral("Ivanov (2).htm"),
+                      QStringLiteral("Petrov.htm"),  QStringLiteral("Petrov (2).htm"),
+                      QStringLiteral("Sidorov.htm"), QStringLiteral("Sidorov (2).htm")};
     files.sort();
     QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name), files);
     QCOMPARE(Contents(out + QStringLiteral("/Petrov (2).htm")), QByteArray("1: Petrov"));
 
     QCOMPARE(f.prompts.shown.size(), shownBefore + 1);
     const ShownMessage& summary = f.prompts.shown.back();
-    QVERIFY2(summary.text.startsWith(QStringLiteral("Formed 6 documents of 3 records in ")), qPrintable(summary.text));
-    QVERIFY2(summary.text.endsWith(QStringLiteral(" seconds, 0 failed.\n\nOpen the folder?")), qPrintable(summary.text));
+    QVERIFY2(summary.text.startsWith(QStringLiteral("Formed 6 documents of 3 records in ")),
+             qPrintable(summary.text));
+    QVERIFY2(summary.text.endsWith(QStringLiteral(" seconds, 0 failed.\n\nOpen the folder?")),
+             qPrintable(summary.text));
     QCOMPARE(summary.caption, kFormRecordsCaption);
     QCOMPARE(summary.icon, PromptIcon::Information);
     QCOMPARE(summary.buttons, PromptButtons::YesNo);
-    QCOMPARE(f.shell.calls, QStringList{QStringLiteral("Open ") + out + QStringLiteral(" in ") + out});
+    QCOMPARE(f.shell.calls,
+             QStringList{QStringLiteral("Open ") + out + QStringLiteral(" in ") + out});
 
     // The project is where it was: record, counter, document, and the viewer left alone.
     QCOMPARE(f.Form().MyTable.RecNo(), 2);
@@ -159,7 +164,8 @@ class FormRecordsCommandTest final : public QObject {
     f.Action("Formdocumentsforrecords1")->trigger();
     QVERIFY(stayedOpen);
     QCOMPARE(f.prompts.shown.size(), shownBefore + 1);
-    QCOMPARE(f.prompts.shown.back().text, QStringLiteral("Record 9 does not exist: the table has 3 records."));
+    QCOMPARE(f.prompts.shown.back().text,
+             QStringLiteral("Record 9 does not exist: the table has 3 records."));
     QCOMPARE(f.prompts.shown.back().caption, QStringLiteral("Error"));
     QCOMPARE(f.prompts.shown.back().icon, PromptIcon::Error);
   }
@@ -181,7 +187,8 @@ class FormRecordsCommandTest final : public QObject {
     f.Action("Formdocumentsforrecords1")->trigger();
     QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("1-1.htm")});
     const ShownMessage& summary = f.prompts.shown.back();
-    QVERIFY2(summary.text.contains(QStringLiteral(" seconds, 0 failed. Cancelled after 1 of 3 documents.")),
+    QVERIFY2(summary.text.contains(
+                 QStringLiteral(" seconds, 0 failed. Cancelled after 1 of 3 documents.")),
              qPrintable(summary.text));
     QCOMPARE(summary.icon, PromptIcon::Warning);
     QCOMPARE(f.Form().MyTable.RecNo(), 1);

@@ -43,7 +43,8 @@ class BatchWindowTest final : public QObject {
     f.prompts.answers.push_back(PromptAnswer::No);
     QTimer::singleShot(0, qApp, [pdf] {
       TFormRecordsForm* d = nullptr;
-      QTRY_VERIFY((d = qobject_cast<TFormRecordsForm*>(QApplication::activeModalWidget())) != nullptr);
+      QTRY_VERIFY((d = qobject_cast<TFormRecordsForm*>(QApplication::activeModalWidget())) !=
+                  nullptr);
       d->RangeButton->setChecked(true);
       d->RangeEdit->setText(QStringLiteral("1-3"));
       d->CombinedPdfButton->setChecked(true);
@@ -53,12 +54,14 @@ class BatchWindowTest final : public QObject {
     f.Action("Formdocumentsforrecords1")->trigger();
 
     QVERIFY(!f.prompts.shown.empty());
-    QVERIFY2(f.prompts.shown.back().text.startsWith(QStringLiteral("Formed 3 documents of 3 records in ")),
+    QVERIFY2(f.prompts.shown.back().text.startsWith(
+                 QStringLiteral("Formed 3 documents of 3 records in ")),
              qPrintable(f.prompts.shown.back().text));
     const QString text = PdfText(pdf);
     for (const char* name : {"Иванов Иван Иванович", "Смирнова Анна Петровна", "Quentin Zabriskie"})
       QVERIFY2(text.contains(QString::fromUtf8(name)), qPrintable(text));
-    QVERIFY(text.indexOf(QStringLiteral("Иванов Иван")) < text.indexOf(QStringLiteral("Quentin Zabriskie")));
+    QVERIFY(text.indexOf(QStringLiteral("Иванов Иван")) <
+            text.indexOf(QStringLiteral("Quentin Zabriskie")));
     QCOMPARE(f.Form().CounterLabel->text(), QStringLiteral("2"));
     QCOMPARE(f.Form().MyTable.RecNo(), 2);
 
