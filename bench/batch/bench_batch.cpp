@@ -130,6 +130,8 @@ long TreeRssKb(qint64 root) {
   return total;
 }
 
+double Mb(long kb) { return static_cast<double>(kb) / 1024.0; }
+
 struct Timed {
   double seconds = 0;
   long peakKb = 0;
@@ -189,7 +191,7 @@ struct World {
     envelopes1000 = Project("p1000.tsf", ToPath(table1000), templates);
   }
   QString Project(const char* name, const std::string& table, const std::string& templates) {
-    const QString path = tables + QLatin1Char('/') + QLatin1String(name);
+    QString path = tables + QLatin1Char('/') + QLatin1String(name);
     WriteFile(path,
               "[Project]\r\nName=Bench\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename="
               "\r\nTableFilename=" +
@@ -343,14 +345,14 @@ void CombinedPdf(World& w) {
       "| run | seconds | pages | peak memory of the process tree MB | ours vs it "
       "|\n|---|---|---|---|---|\n");
   std::printf("| `tessaform --form --records all --pdf` (1,000) | %.2f | %d | %.0f | 1.00x |\n",
-              ours.seconds, Pages(run + QStringLiteral("/ours.pdf")), ours.peakKb / 1024.0);
+              ours.seconds, Pages(run + QStringLiteral("/ours.pdf")), Mb(ours.peakKb));
   std::printf("| the same, 100 envelopes | %.2f | %d | %.0f | |\n", ours100.seconds,
-              Pages(run + QStringLiteral("/ours100.pdf")), ours100.peakKb / 1024.0);
+              Pages(run + QStringLiteral("/ours100.pdf")), Mb(ours100.peakKb));
   if (Have("chromium")) {
     const Timed c = RunProgram(QStringLiteral("chromium"),
                                ChromiumPdf(joined, run + QStringLiteral("/chromium.pdf")));
     std::printf("| Chromium headless, one file | %.2f | %d | %.0f | %.2fx |\n", c.seconds,
-                Pages(run + QStringLiteral("/chromium.pdf")), c.peakKb / 1024.0,
+                Pages(run + QStringLiteral("/chromium.pdf")), Mb(c.peakKb),
                 ours.seconds / c.seconds);
   } else {
     std::printf("| Chromium headless | not installed | | | |\n");
@@ -359,13 +361,12 @@ void CombinedPdf(World& w) {
     const Timed k = RunProgram(QStringLiteral("wkhtmltopdf"),
                                {QStringLiteral("-q"), joined, run + QStringLiteral("/wk.pdf")});
     std::printf("| wkhtmltopdf, one file | %.2f | %d | %.0f | %.2fx |\n", k.seconds,
-                Pages(run + QStringLiteral("/wk.pdf")), k.peakKb / 1024.0,
-                ours.seconds / k.seconds);
+                Pages(run + QStringLiteral("/wk.pdf")), Mb(k.peakKb), ours.seconds / k.seconds);
   } else {
     std::printf("| wkhtmltopdf | not installed | | | |\n");
   }
   std::printf("\nMemory growth from 100 to 1,000 envelopes: %.0f MB.\n",
-              (ours.peakKb - ours100.peakKb) / 1024.0);
+              Mb(ours.peakKb - ours100.peakKb));
   QDir(run).removeRecursively();
   QFile::remove(joined);
 }
@@ -423,11 +424,16 @@ void PdfPerDocument(World& w) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  World world;
-  std::printf("# bench_batch\n");
-  const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  if (only.isEmpty() || only == QLatin1String("html")) HtmlFiles(world);
-  if (only.isEmpty() || only == QLatin1String("combined")) CombinedPdf(world);
-  if (only.isEmpty() || only == QLatin1String("each")) PdfPerDocument(world);
+  try {
+    World world;
+    std::printf("# bench_batch\n");
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only.isEmpty() || only == QLatin1String("html")) HtmlFiles(world);
+    if (only.isEmpty() || only == QLatin1String("combined")) CombinedPdf(world);
+    if (only.isEmpty() || only == QLatin1String("each")) PdfPerDocument(world);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_batch: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }

@@ -274,7 +274,7 @@ class CombinedPdfSink final : public BatchSink {
 
 std::string WriteTemporaryFormedFile(const std::string& dir, std::string_view bytes,
                                      std::string& error) {
-  const std::string path = JoinPath(dir, ReserveFormedFile(dir));
+  std::string path = JoinPath(dir, ReserveFormedFile(dir));
   error = WriteFileAt(AT_FDCWD, path, bytes);
   if (error.empty()) return path;
   ::unlink(path.c_str());

@@ -21,7 +21,7 @@ QByteArray ReadAll(const QString& path) {
 }
 
 // The clock's reading in a formed letter: two runs a second apart differ only there.
-QByteArray WithoutTimes(QByteArray bytes) {
+QByteArray WithoutTimes(const QByteArray& bytes) {
   return QString::fromLatin1(bytes)
       .replace(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d(:\\d\\d)?")), QStringLiteral("T"))
       .toLatin1();

@@ -32,7 +32,7 @@ QByteArray Contents(const QString& path) {
 }
 
 // Answers the command's dialog once it is up.
-void WhenDialogShown(std::function<void(TFormRecordsForm&)> answer) {
+void WhenDialogShown(const std::function<void(TFormRecordsForm&)>& answer) {
   QTimer::singleShot(0, qApp, [answer] {
     TFormRecordsForm* dialog = nullptr;
     QTRY_VERIFY((dialog = qobject_cast<TFormRecordsForm*>(QApplication::activeModalWidget())) !=
