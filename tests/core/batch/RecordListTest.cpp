@@ -43,6 +43,8 @@ const ListCase kCases[] = {
     {"", 7, {}, "No records named: write all, or numbers and ranges such as 2-5,9 or 10-."},
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class RecordListCases : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(RecordListCases, ReadsAndResolves) {
