@@ -24,14 +24,21 @@ class ScriptedPrompts final : public Prompts {
   // not offered) and a file dialog is cancelled.
   std::deque<PromptAnswer> answers;
   std::deque<QString> paths;  // an empty path cancels the dialog
+  std::deque<QStringList> pathLists;  // for several files at once; an empty list cancels
   std::vector<ShownMessage> shown;
   std::vector<FileDialogRequest> fileRequests;
+  // Beside each request, which dialog it was: "Open", "OpenFiles", "Save" or "Folder".
+  QStringList fileDialogs;
 
   PromptAnswer Message(const QString& text, const QString& caption, PromptIcon icon,
                        PromptButtons buttons) override;
   std::optional<QString> OpenFile(const FileDialogRequest& request) override;
+  std::optional<QStringList> OpenFiles(const FileDialogRequest& request) override;
   std::optional<QString> SaveFile(const FileDialogRequest& request) override;
   std::optional<QString> Folder(const QString& title, const QString& directory) override;
+
+ private:
+  std::optional<QString> NextPath(const FileDialogRequest& request, const char* dialog);
 };
 
 class RecordingViewer final : public DocumentViewer {
