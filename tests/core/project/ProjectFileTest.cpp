@@ -260,5 +260,23 @@ TEST_F(ProjectFileTest, AWriteThatFailsHalfwayKeepsTheOldContent) {
   EXPECT_EQ(Entries(), QStringList{"full.tsf"});  // no temporary file left behind
 }
 
+TEST_F(ProjectFileTest, ALineBreakInAValueIsRefusedBeforeAnythingIsWritten) {
+  const std::string before = "[Project]\r\nName=Kept\r\n";
+  const std::string path = Put("break.tsf", before);
+  ProjectFile file(path);
+  for (const char* value : {"x\r\n[DataStorage]\r\nIsTable=1", "x\ny", "x\r"}) {
+    SCOPED_TRACE(value);
+    try {
+      file.Write({{"Project", "Name", "New"}, {"DocumentTemplate", "Filename", value}});
+      ADD_FAILURE() << "no error";
+    } catch (const ProjectFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + ": a value holds a line break");
+    }
+    EXPECT_EQ(Contents(path), before);
+  }
+  EXPECT_THROW(file.WriteString("Project", "Na\nme", "x"), ProjectFileError);
+  EXPECT_EQ(Contents(path), before);
+}
+
 }  // namespace
 }  // namespace tsf
