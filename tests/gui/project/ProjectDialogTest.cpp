@@ -226,7 +226,7 @@ class ProjectDialogTest final : public QObject {
     f.Show();
     TCreateProjectForm* d = CreateProjectForm;
     const QString nowhere = dir.path() + QStringLiteral("/no/such/folder/x");
-    f.prompts.paths = {"", nowhere};
+    f.prompts.paths = {"", nowhere, dir.path() + QStringLiteral("/good")};
     QVERIFY(RunDialog(f.Action("Newproject1"), d, [&] {
       d->ProjectName->setText(QStringLiteral("X"));
       d->TableName->setText(table);
@@ -237,16 +237,27 @@ class ProjectDialogTest final : public QObject {
       Click(d->OKButton);  // the writer fails: the application's error box
       QVERIFY(d->isVisible());
       QCOMPARE(d->focusWidget(), d->ProjectName);
-      QTest::keyClick(d, Qt::Key_Escape);
+      Click(d->OKButton);  // and the user goes on
       QVERIFY(!d->isVisible());
     }));
-    QCOMPARE(d->result(), int(QDialog::Rejected));
+    QCOMPARE(d->result(), int(QDialog::Accepted));
     QCOMPARE(f.prompts.shown.size(), std::size_t{1});
     QCOMPARE(f.prompts.shown[0].text, QStringLiteral("Unable to write to ") + nowhere + QStringLiteral(".tsf"));
     QCOMPARE(f.prompts.shown[0].caption, QStringLiteral("Tessaform v.2.00"));
     QCOMPARE(f.prompts.shown[0].icon, PromptIcon::Error);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList({"clients.dbf", "clients.dbt"}));
+             QStringList({"clients.dbf", "clients.dbt", "good.tsf"}));
+
+    // Esc closes with nothing written.
+    QVERIFY(RunDialog(f.Action("Newproject1"), d, [&] {
+      d->ProjectName->setText(QStringLiteral("Y"));
+      d->TableName->setText(table);
+      d->HTMLFileName->setText(QStringLiteral("a.htm"));
+      QTest::keyClick(d, Qt::Key_Escape);
+      QVERIFY(!d->isVisible());
+    }));
+    QCOMPARE(d->result(), int(QDialog::Rejected));
+    QCOMPARE(f.prompts.fileRequests.size(), std::size_t{3});
   }
 
   // A name typed with the extension keeps it; an existing project file chosen in the save
