@@ -15,7 +15,8 @@ namespace {
 
 // The program's filters name their entries in words; the dialog shows those words, not the
 // pattern list the conversion appends.
-std::unique_ptr<QFileDialog> FileDialog(const FileDialogRequest& request, QFileDialog::FileMode mode) {
+std::unique_ptr<QFileDialog> FileDialog(const FileDialogRequest& request,
+                                        QFileDialog::FileMode mode) {
   auto dialog = std::make_unique<QFileDialog>(QApplication::activeWindow(), request.title,
                                               request.directory, QtFileFilter(request.filter));
   dialog->setFileMode(mode);
@@ -51,20 +52,22 @@ class FolderChooser final : public QFileDialog {
  private:
   bool CreateFolder(const QString& path) {
     const QString native = QDir::toNativeSeparators(path);
-    if (QMessageBox::question(this, windowTitle(),
-                              QStringLiteral("The folder %1 does not exist. Create it?").arg(native)) !=
+    if (QMessageBox::question(
+            this, windowTitle(),
+            QStringLiteral("The folder %1 does not exist. Create it?").arg(native)) !=
         QMessageBox::Yes)
       return false;
     if (QDir().mkpath(path)) return true;
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("Unable to create the folder %1.").arg(native));
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("Unable to create the folder %1.").arg(native));
     return false;
   }
 };
 
 }  // namespace
 
-PromptAnswer MessageBoxPrompts::Message(const QString& text, const QString& caption, PromptIcon icon,
-                                        PromptButtons buttons) {
+PromptAnswer MessageBoxPrompts::Message(const QString& text, const QString& caption,
+                                        PromptIcon icon, PromptButtons buttons) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(caption);
   box.setText(text);
@@ -77,7 +80,9 @@ PromptAnswer MessageBoxPrompts::Message(const QString& text, const QString& capt
   }
   switch (buttons) {
     case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case PromptButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case PromptButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
     case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case PromptButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

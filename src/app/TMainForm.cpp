@@ -298,8 +298,8 @@ void TMainForm::AddFavToolButtonClick() {
 }
 
 std::string TMainForm::FavoritesFile() const {
-  return FavoritesFilePath(State.AppDir,
-                           ToPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+  return FavoritesFilePath(
+      State.AppDir, ToPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
 }
 
 void TMainForm::Exit1Click() { close(); }

@@ -14,10 +14,10 @@ enum class PromptAnswer { Ok, Cancel, Yes, No };
 struct FileDialogRequest {
   QString title;
   QString directory;
-  QString filter;       // in the form "Tessaform's projects (*.tsf)|*.tsf"
+  QString filter;  // in the form "Tessaform's projects (*.tsf)|*.tsf"
   QString defaultSuffix;
-  QString fileName{};            // the name the dialog starts with
-  bool confirmOverwrite{true};   // a save dialog asks before it names an existing file
+  QString fileName{};           // the name the dialog starts with
+  bool confirmOverwrite{true};  // a save dialog asks before it names an existing file
 };
 
 class Prompts {

@@ -49,7 +49,8 @@ std::vector<Favorite> ParseFavorites(std::string_view bytes) {
 
 std::string FormatFavorites(const std::vector<Favorite>& favorites) {
   std::string out;
-  for (const Favorite& f : favorites) out.append(">").append(f.name).append("\r\n<").append(f.path).append("\r\n");
+  for (const Favorite& f : favorites)
+    out.append(">").append(f.name).append("\r\n<").append(f.path).append("\r\n");
   return out;
 }
 
@@ -62,7 +63,8 @@ std::vector<Favorite> ReadFavorites(const std::string& path) {
 void WriteFavorites(const std::string& path, const std::vector<Favorite>& favorites) {
   const std::string dir = TemplateDirOf(path);
   if (!dir.empty()) QDir().mkpath(FromPath(dir));
-  if (!ReplaceFile(path, FormatFavorites(favorites))) throw FavoritesError("Unable to write to " + path);
+  if (!ReplaceFile(path, FormatFavorites(favorites)))
+    throw FavoritesError("Unable to write to " + path);
 }
 
 std::string FavoritesFilePath(const std::string& appDir, const std::string& configDir) {
@@ -86,11 +88,13 @@ void FavoritesList::Add(const std::string& projectName, const std::string& reque
   entries_ = std::move(next);
   const QString error = QStringLiteral("Error");
   if (listed)
-    prompts_.Message(QStringLiteral("Project '") + FromAnsi(projectName) +
-                         QStringLiteral("' already exists in the list of favorites. Operation canceled."),
-                     error, PromptIcon::Error);
+    prompts_.Message(
+        QStringLiteral("Project '") + FromAnsi(projectName) +
+            QStringLiteral("' already exists in the list of favorites. Operation canceled."),
+        error, PromptIcon::Error);
   else if (!open)
-    prompts_.Message(QStringLiteral("Nothing to add: no project currently opened!"), error, PromptIcon::Error);
+    prompts_.Message(QStringLiteral("Nothing to add: no project currently opened!"), error,
+                     PromptIcon::Error);
   else if (lineFeed)
     prompts_.Message(QStringLiteral("The path of project '") + FromAnsi(projectName) +
                          QStringLiteral("' holds a line break and cannot be kept in the list of "

@@ -58,7 +58,9 @@ class FavoritesList {
   std::optional<std::string> Open(int index) const;
 
  private:
-  bool Has(int index) const { return index >= 0 && static_cast<std::size_t>(index) < entries_.size(); }
+  bool Has(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < entries_.size();
+  }
 
   std::string filePath_;
   Prompts& prompts_;

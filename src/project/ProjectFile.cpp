@@ -1,10 +1,10 @@
 #include "project/ProjectFile.h"
 
-#include <optional>
-
 #include "base/AnsiText.h"
 #include "base/FileBytes.h"
 #include "base/IntegerText.h"
+
+#include <optional>
 
 namespace tsf {
 namespace {

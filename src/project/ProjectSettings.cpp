@@ -28,24 +28,30 @@ std::optional<ProjectSettings> ReadProjectSettings(const std::string& path) {
 std::optional<QString> CheckProjectSettings(const ProjectSettings& s) {
   for (const std::string* text : {&s.name, &s.databaseName, &s.tableName, &s.templates})
     if (HoldsLineBreak(*text))
-      return QStringLiteral("Line breaks are not allowed in project fields! Unable to create "
-                            "project. Correct this error and try again.");
-  const bool incomplete = AnsiTrim(s.name).empty() || (!s.isTable && AnsiTrim(s.databaseName).empty()) ||
+      return QStringLiteral(
+          "Line breaks are not allowed in project fields! Unable to create "
+          "project. Correct this error and try again.");
+  const bool incomplete = AnsiTrim(s.name).empty() ||
+                          (!s.isTable && AnsiTrim(s.databaseName).empty()) ||
                           AnsiTrim(s.tableName).empty() || AnsiTrim(s.templates).empty();
   if (!incomplete && s.isTable && !IsExistingFile(std::string(AnsiTrim(s.tableName))))
-    return QStringLiteral("Table file mentioned in 'Table filename' field doesn't exist! Please "
-                          "correct the error and try again.");
+    return QStringLiteral(
+        "Table file mentioned in 'Table filename' field doesn't exist! Please "
+        "correct the error and try again.");
   if (incomplete)
-    return QStringLiteral("At least one required field is empty! Unable to create project. "
-                          "Correct this error and try again.");
+    return QStringLiteral(
+        "At least one required field is empty! Unable to create project. "
+        "Correct this error and try again.");
   return std::nullopt;
 }
 
 std::string SuggestedProjectFileName(std::string_view projectName) {
   std::string name(AnsiTrim(projectName));
   for (char& c : name) {
-    if (c == '"' || c == '<' || c == '>') c = '\'';
-    else if (std::string_view("+|\\/;,?*").find(c) != std::string_view::npos) c = '_';
+    if (c == '"' || c == '<' || c == '>')
+      c = '\'';
+    else if (std::string_view("+|\\/;,?*").find(c) != std::string_view::npos)
+      c = '_';
   }
   return "Project '" + name + "'";
 }

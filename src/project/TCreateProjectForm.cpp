@@ -15,7 +15,8 @@
 namespace tsf {
 namespace {
 
-constexpr const char* kTableFilesHint = "Put here a filename or filenames of table files (required).";
+constexpr const char* kTableFilesHint =
+    "Put here a filename or filenames of table files (required).";
 constexpr const char* kTableFileHint = "Put here a filename of table file (required)";
 constexpr const char* kDatabaseTableHint =
     "One (single) database table name (of filename) is to be entered here (required)";
@@ -56,11 +57,12 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, QWidget* parent)
   Label1 = Named(new QLabel(QStringLiteral("Project name:"), this), "Label1");
   ProjectName = Edit(this, "ProjectName", "Put here a name of creating project (required)");
   ProjectName->setMaxLength(255);
-  IsDatabaseCheckBox = Named(
-      new QCheckBox(QStringLiteral("&Database (NOT table) file is used to store data"), this),
-      "IsDatabaseCheckBox");
+  IsDatabaseCheckBox =
+      Named(new QCheckBox(QStringLiteral("&Database (NOT table) file is used to store data"), this),
+            "IsDatabaseCheckBox");
   Label2 = Named(new QLabel(QStringLiteral("Database folder or ODBC src:"), this), "Label2");
-  DatabaseName = Edit(this, "DatabaseName", "Put here a name of database folder or ODBC source (required)");
+  DatabaseName =
+      Edit(this, "DatabaseName", "Put here a name of database folder or ODBC source (required)");
   Browse1 = Button(this, "Browse1", "&Browse", "Locate folder");
   Label2->setEnabled(false);
   DatabaseName->setEnabled(false);
@@ -69,17 +71,21 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, QWidget* parent)
   TableName = Edit(this, "TableName", nullptr);
   Browse2 = Button(this, "Browse2", "B&rowse", "Search file");
   Label4 = Named(new QLabel(QStringLiteral("HTML templates filenames:"), this), "Label4");
-  HTMLFileName = Edit(this, "HTMLFileName",
-                      "HTML templates filenames are required here.  Semicolon separates filenames.");
-  Browse3 = Button(this, "Browse3", "Bro&wse", "Search and add template files to the existing list");
+  HTMLFileName =
+      Edit(this, "HTMLFileName",
+           "HTML templates filenames are required here.  Semicolon separates filenames.");
+  Browse3 =
+      Button(this, "Browse3", "Bro&wse", "Search and add template files to the existing list");
   Label5 = Named(new QLabel(QStringLiteral("Charset of table:"), this), "Label5");
   CharsetComboBox = Named(new QComboBox(this), "CharsetComboBox");
-  CharsetComboBox->addItems({QStringLiteral("Windows charset"), QStringLiteral("Dos charset (rus.)")});
+  CharsetComboBox->addItems(
+      {QStringLiteral("Windows charset"), QStringLiteral("Dos charset (rus.)")});
   CharsetComboBox->setCurrentIndex(0);
   OKButton = Button(this, "OKButton", "&OK", nullptr);
   OKButton->setDefault(true);
   CancelButton = Button(this, "CancelButton", "&Cancel", nullptr);
-  connect(IsDatabaseCheckBox, &QCheckBox::toggled, this, &TCreateProjectForm::IsDatabaseCheckBoxClick);
+  connect(IsDatabaseCheckBox, &QCheckBox::toggled, this,
+          &TCreateProjectForm::IsDatabaseCheckBoxClick);
   connect(Browse1, &QPushButton::clicked, this, &TCreateProjectForm::Browse1Click);
   connect(Browse2, &QPushButton::clicked, this, &TCreateProjectForm::Browse2Click);
   connect(Browse3, &QPushButton::clicked, this, &TCreateProjectForm::Browse3Click);
@@ -135,8 +141,9 @@ bool TCreateProjectForm::PrepareProperties(const std::string& projectFileName) {
   projectFileName_ = projectFileName;
   const std::optional<ProjectSettings> settings = ReadProjectSettings(projectFileName);
   if (!settings) {
-    prompts_.Message(QStringLiteral("File ") + FromPath(projectFileName) + QStringLiteral(" does not exist!"),
-                     QStringLiteral("Error"), PromptIcon::Error);
+    prompts_.Message(
+        QStringLiteral("File ") + FromPath(projectFileName) + QStringLiteral(" does not exist!"),
+        QStringLiteral("Error"), PromptIcon::Error);
     return false;
   }
   setWindowTitle(QStringLiteral("Project properties"));
@@ -203,8 +210,8 @@ void TCreateProjectForm::OKButtonClick() {
   ProjectFile file(*target);
   WriteProjectSettings(file, settings);  // a failure reaches the error box; the dialog stays
   if (mode_ == Mode::Properties)
-    prompts_.Message(QStringLiteral("Reopen project for changes to take effect!"), QStringLiteral("Warning"),
-                     PromptIcon::Warning);
+    prompts_.Message(QStringLiteral("Reopen project for changes to take effect!"),
+                     QStringLiteral("Warning"), PromptIcon::Warning);
   accept();
 }
 

@@ -28,7 +28,8 @@ class CloseOnExit {
 
 }  // namespace
 
-TFavoritesForm::TFavoritesForm(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
+TFavoritesForm::TFavoritesForm(Prompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts) {
   MakeFixedDialog(*this, "FavoritesForm", QStringLiteral("Favorites Manager"), 629, 281);
   ListBox1 = Named(new QListWidget(this), "ListBox1");
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -41,9 +42,9 @@ TFavoritesForm::TFavoritesForm(Prompts& prompts, QWidget* parent) : QDialog(pare
   BitBtn2 = Named(new QPushButton(ToolPicture(Picture::CloseProject),
                                   QStringLiteral("&Delete selected item"), this),
                   "BitBtn2");
-  BitBtn3 = Named(new QPushButton(ToolPicture(Picture::Open), QStringLiteral("&Open favorite project"),
-                                  this),
-                  "BitBtn3");
+  BitBtn3 = Named(
+      new QPushButton(ToolPicture(Picture::Open), QStringLiteral("&Open favorite project"), this),
+      "BitBtn3");
   BitBtn3->setDefault(true);
   Button1 = Named(new QPushButton(QStringLiteral("&Close"), this), "Button1");
   connect(BitBtn1, &QPushButton::clicked, this, &TFavoritesForm::BitBtn1Click);

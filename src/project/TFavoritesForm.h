@@ -20,7 +20,8 @@ class TFavoritesForm final : public QDialog {
 
   // One showing over the list in `filePath`; Add offers the open project (`projectName`,
   // `requestedPath`; both empty when none is open).
-  void Run(const std::string& filePath, const std::string& projectName, const std::string& requestedPath);
+  void Run(const std::string& filePath, const std::string& projectName,
+           const std::string& requestedPath);
   // The favorite chosen at the last showing, when its file exists: the project to open.
   const std::optional<std::string>& ChosenPath() const { return chosen_; }
 

@@ -19,7 +19,8 @@ PromptAnswer ScriptedPrompts::Message(const QString& text, const QString& captio
   return PromptAnswer::Cancel;
 }
 
-std::optional<QString> ScriptedPrompts::NextPath(const FileDialogRequest& request, const char* dialog) {
+std::optional<QString> ScriptedPrompts::NextPath(const FileDialogRequest& request,
+                                                 const char* dialog) {
   fileRequests.push_back(request);
   fileDialogs << QString::fromLatin1(dialog);
   if (paths.empty()) return std::nullopt;

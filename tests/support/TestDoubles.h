@@ -1,9 +1,9 @@
 #pragma once
 // Test stand-ins for the seams: prompts that answer from a queue and log what was shown, a viewer
 // and a shell that record the calls.
+#include "base/DocumentViewer.h"
 #include "base/Prompts.h"
 #include "base/SystemShell.h"
-#include "base/DocumentViewer.h"
 
 #include <QStringList>
 #include <deque>
@@ -23,7 +23,7 @@ class ScriptedPrompts final : public Prompts {
   // Answers are taken in order; with none queued a message is answered Ok (or Cancel when Ok is
   // not offered) and a file dialog is cancelled.
   std::deque<PromptAnswer> answers;
-  std::deque<QString> paths;  // an empty path cancels the dialog
+  std::deque<QString> paths;          // an empty path cancels the dialog
   std::deque<QStringList> pathLists;  // for several files at once; an empty list cancels
   std::vector<ShownMessage> shown;
   std::vector<FileDialogRequest> fileRequests;
@@ -69,10 +69,13 @@ class RecordingShell final : public SystemShell {
   void Edit(const QString& path, const QString& dir) override {
     calls << QStringLiteral("Edit ") + path + QStringLiteral(" in ") + dir;
   }
-  void StartTextEditor(const QString& path) override { calls << QStringLiteral("TextEditor ") + path; }
+  void StartTextEditor(const QString& path) override {
+    calls << QStringLiteral("TextEditor ") + path;
+  }
   void OpenWebSite(const QString& url) override { calls << QStringLiteral("WebSite ") + url; }
   void Beep(BeepKind kind) override {
-    calls << (kind == BeepKind::Warning ? QStringLiteral("Beep warning") : QStringLiteral("Beep information"));
+    calls << (kind == BeepKind::Warning ? QStringLiteral("Beep warning")
+                                        : QStringLiteral("Beep information"));
   }
 };
 

@@ -1,18 +1,16 @@
 // The favorites file: reading by pairs, writing whole or not at all, where it lives, and what the
 // manager's buttons do to it.
-#include <gtest/gtest.h>
-
 #include "FileSizeLimit.h"
 #include "TestDoubles.h"
 #include "project/Favorites.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tsf {
 namespace {
@@ -38,24 +36,32 @@ TEST(FavoritesReader, ReadsPairsAsTheyComeWithoutResynchronising) {
     List expected;
   } cases[] = {
       {"empty", "", {}},
-      {"good pairs", ">Sales\r\n</p/sales.tsf\r\n>Offers 2002\r\n</p/offers.tsf\r\n",
+      {"good pairs",
+       ">Sales\r\n</p/sales.tsf\r\n>Offers 2002\r\n</p/offers.tsf\r\n",
        {{"Sales", "/p/sales.tsf"}, {"Offers 2002", "/p/offers.tsf"}}},
       {"blanks are kept", "> Sales \r\n< /p/a b.tsf \r\n", {{" Sales ", " /p/a b.tsf "}}},
       {"empty name and path", ">\r\n<\r\n", {{"", ""}}},
       {"a stray line shifts every later pair",
-       "stray\r\n>A\r\n</a.tsf\r\n>B\r\n</b.tsf\r\n>C\r\n</c.tsf\r\n", {}},
+       "stray\r\n>A\r\n</a.tsf\r\n>B\r\n</b.tsf\r\n>C\r\n</c.tsf\r\n",
+       {}},
       {"a bad pair is skipped whole", ">A\r\nno mark\r\n>B\r\n</b.tsf\r\n", {{"B", "/b.tsf"}}},
       {"marks swapped", "</a.tsf\r\n>A\r\n>B\r\n</b.tsf\r\n", {{"B", "/b.tsf"}}},
       {"last path without line end", ">A\r\n</a.tsf\r\n>B\r\n</b.tsf", {{"A", "/a.tsf"}}},
       {"name without its path", ">A\r\n</a.tsf\r\n>B\r\n", {{"A", "/a.tsf"}}},
-      {"LF-only lines keep their last character", ">Sales\n</p/sales.tsf\n", {{"Sales", "/p/sales.tsf"}}},
+      {"LF-only lines keep their last character",
+       ">Sales\n</p/sales.tsf\n",
+       {{"Sales", "/p/sales.tsf"}}},
       {"only the CR before the LF goes", ">A\r\r\n</a.tsf\r\n", {{"A\r", "/a.tsf"}}},
       {"a CR inside a line stays", ">A\rB\r\n</a.tsf\r\n", {{"A\rB", "/a.tsf"}}},
-      {"an overlong line is read whole", ">Long\r\n<" + longPath + "\r\n>B\r\n</b.tsf\r\n",
+      {"an overlong line is read whole",
+       ">Long\r\n<" + longPath + "\r\n>B\r\n</b.tsf\r\n",
        {{"Long", longPath}, {"B", "/b.tsf"}}},
-      {"bytes of code page 1251", ">\xCF\xF0\xEE\xE5\xEA\xF2\r\n</p/\xD0.tsf\r\n",
+      {"bytes of code page 1251",
+       ">\xCF\xF0\xEE\xE5\xEA\xF2\r\n</p/\xD0.tsf\r\n",
        {{"\xCF\xF0\xEE\xE5\xEA\xF2", "/p/\xD0.tsf"}}},
-      {"a NUL byte is a byte", std::string(">A\0B\r\n</a.tsf\r\n", 15), {{std::string("A\0B", 3), "/a.tsf"}}},
+      {"a NUL byte is a byte",
+       std::string(">A\0B\r\n</a.tsf\r\n", 15),
+       {{std::string("A\0B", 3), "/a.tsf"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,9 +71,12 @@ TEST(FavoritesReader, ReadsPairsAsTheyComeWithoutResynchronising) {
 
 class FavoritesFileTest : public ::testing::Test {
  protected:
-  std::string PathOf(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
+  std::string PathOf(const std::string& name) const {
+    return dir_.path().toStdString() + "/" + name;
+  }
   QStringList Entries(const std::string& folder) const {
-    return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(QString::fromStdString(folder))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   }
   QTemporaryDir dir_;
 };
@@ -161,9 +170,11 @@ TEST_F(FavoritesListTest, AddingIsRefusedWithItsMessage) {
       {"a listed name, trimmed, even with another path", " Sales ", project_,
        "Project ' Sales ' already exists in the list of favorites. Operation canceled."},
       {"no project open", "", "", "Nothing to add: no project currently opened!"},
-      {"a blank path is no project", "Other", " \t", "Nothing to add: no project currently opened!"},
+      {"a blank path is no project", "Other", " \t",
+       "Nothing to add: no project currently opened!"},
       {"a line feed in the path", "Other", "/p/a\nb.tsf",
-       "The path of project 'Other' holds a line break and cannot be kept in the list of favorites. "
+       "The path of project 'Other' holds a line break and cannot be kept in the list of "
+       "favorites. "
        "Operation canceled."},
   };
   for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 // The program's file-dialog filters in the form Qt's file dialog reads: the patterns in the last
 // parentheses of each entry, blank-separated, entries joined by ";;".
-#include <gtest/gtest.h>
-
 #include "base/FileFilter.h"
+
+#include <gtest/gtest.h>
 
 namespace tsf {
 namespace {
@@ -21,7 +21,8 @@ TEST(FileFilter, EveryFilterOfTheProgramListsItsPatterns) {
       {"Some| *.a ; ;*.b |None|;|Dangling", "Some (*.a *.b)"},
       {"Qt files (*.x *.y)", "Qt files (*.x *.y)"},
   };
-  for (const auto& [filter, qt] : cases) EXPECT_EQ(QtFileFilter(QString::fromUtf8(filter)).toStdString(), qt);
+  for (const auto& [filter, qt] : cases)
+    EXPECT_EQ(QtFileFilter(QString::fromUtf8(filter)).toStdString(), qt);
 }
 
 }  // namespace

@@ -1,18 +1,16 @@
 // Reading and writing the project file, on real files in a fresh folder.
-#include <gtest/gtest.h>
-
 #include "FileSizeLimit.h"
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "project/ProjectFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
-
-#include "project/ProjectFile.h"
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tsf {
 namespace {
@@ -24,7 +22,7 @@ class ProjectFileTest : public ::testing::Test {
   }
 
   std::string Put(const std::string& name, const std::string& content) const {
-    const std::string path = PathOf(name);
+    std::string path = PathOf(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
@@ -270,7 +268,8 @@ TEST_F(ProjectFileTest, ALineBreakInAValueIsRefusedBeforeAnythingIsWritten) {
       file.Write({{"Project", "Name", "New"}, {"DocumentTemplate", "Filename", value}});
       ADD_FAILURE() << "no error";
     } catch (const ProjectFileError& e) {
-      EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + ": a value holds a line break");
+      EXPECT_EQ(std::string(e.what()),
+                "Unable to write to " + path + ": a value holds a line break");
     }
     EXPECT_EQ(Contents(path), before);
   }

@@ -46,7 +46,9 @@ class ModalScript {
   QTimer timer_;
 };
 
-QLineEdit* NameEdit(QWidget* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+QLineEdit* NameEdit(QWidget* dialog) {
+  return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
 
 // The dialog's accept button, as the user presses it.
 void Choose(QWidget* dialog) { qobject_cast<QDialog*>(dialog)->accept(); }
@@ -57,7 +59,8 @@ class MessageBoxPromptsTest final : public QObject {
  private slots:
   void theTemplateFilterListsItsPatternsAndSeveralFilesComeBackInOrder() {
     QTemporaryDir dir;
-    for (const char* name : {"a.htm", "b.html", "c.txt", "d"}) QFile(dir.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
+    for (const char* name : {"a.htm", "b.html", "c.txt", "d"})
+      QFile(dir.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
     MessageBoxPrompts prompts;
     QStringList shownFilters, htmlPatterns, allPatterns;
     ModalScript script({[&](QWidget* w) {
@@ -73,14 +76,18 @@ class MessageBoxPromptsTest final : public QObject {
       static_cast<QDialog*>(dialog)->accept();
     }});
     const auto files = prompts.OpenFiles(
-        {QStringLiteral("Open template files"), dir.path(),
-         QStringLiteral("HTML files (*.htm, *html)|*.htm;*.html;|Text files (*.txt)|*.txt|All files|*.*"), {}});
+        {QStringLiteral("Open template files"),
+         dir.path(),
+         QStringLiteral(
+             "HTML files (*.htm, *html)|*.htm;*.html;|Text files (*.txt)|*.txt|All files|*.*"),
+         {}});
     QVERIFY(script.Done());
     QCOMPARE(shownFilters.size(), 3);
     QCOMPARE(htmlPatterns, QStringList({"*.htm", "*.html"}));
     QCOMPARE(allPatterns, QStringList({"*"}));
     QVERIFY(files);
-    QCOMPARE(*files, QStringList({dir.filePath(QStringLiteral("c.txt")), dir.filePath(QStringLiteral("a.htm"))}));
+    QCOMPARE(*files, QStringList({dir.filePath(QStringLiteral("c.txt")),
+                                  dir.filePath(QStringLiteral("a.htm"))}));
   }
 
   void theSaveDialogStartsOnItsNameAndAsksNothing() {
@@ -131,7 +138,8 @@ class MessageBoxPromptsTest final : public QObject {
     ModalScript agreed({typeNewFolder, answer(QMessageBox::Yes)});
     const auto folder = prompts.Folder({}, dir.path());
     QVERIFY(agreed.Done());
-    QCOMPARE(question, QStringLiteral("The folder %1 does not exist. Create it?").arg(dir.filePath(QStringLiteral("new/sub"))));
+    QCOMPARE(question, QStringLiteral("The folder %1 does not exist. Create it?")
+                           .arg(dir.filePath(QStringLiteral("new/sub"))));
     QCOMPARE(folder, std::optional<QString>(dir.filePath(QStringLiteral("new/sub"))));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("new/sub"))).isDir());
   }

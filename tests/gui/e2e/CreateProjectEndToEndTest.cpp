@@ -22,7 +22,8 @@ class CreateProjectEndToEndTest final : public QObject {
     QVERIFY2(f.setupError.isEmpty(), qPrintable(f.setupError));
     QVERIFY(f.ShowStartPage());
     const QString folder = f.Folder();
-    f.prompts.paths = {folder + QStringLiteral("/clients.dbf"), folder + QStringLiteral("/Envelopes")};
+    f.prompts.paths = {folder + QStringLiteral("/clients.dbf"),
+                       folder + QStringLiteral("/Envelopes")};
     f.prompts.pathLists = {{folder + QStringLiteral("/envelope.htm")}};
     TCreateProjectForm* d = CreateProjectForm;
     QVERIFY(RunDialog(f.Action("Newproject1"), d, [&] {
@@ -39,8 +40,9 @@ class CreateProjectEndToEndTest final : public QObject {
     QVERIFY(f.prompts.shown.empty());
     QCOMPARE(f.Form().StatusText(), QStringLiteral("Project \"Envelopes\" is opened."));
     const QString page = f.PageText();
-    for (const QString& value : {QStringLiteral("Иванов Иван Иванович"), QStringLiteral("ул. Тверская, д. 7, кв. 12"),
-                                 QStringLiteral("125009")})
+    for (const QString& value :
+         {QStringLiteral("Иванов Иван Иванович"), QStringLiteral("ул. Тверская, д. 7, кв. 12"),
+          QStringLiteral("125009")})
       QVERIFY2(page.contains(value), qPrintable(value + QStringLiteral(" missing in:\n") + page));
     QVERIFY2(!page.contains(QStringLiteral("![")), qPrintable(page));
   }

@@ -7,14 +7,13 @@
 #include "base/AnsiText.h"
 #include "project/TFavoritesForm.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace tsf::test {
 namespace {
@@ -84,7 +83,9 @@ class FavoritesManagerTest final : public QObject {
     MainFormFixture f;
     f.Show();
     TFavoritesForm* d = FavoritesForm;
-    const auto add = [&] { QVERIFY(RunDialog(f.Action("Favourites1"), d, [&] { Click(d->BitBtn1); })); };
+    const auto add = [&] {
+      QVERIFY(RunDialog(f.Action("Favourites1"), d, [&] { Click(d->BitBtn1); }));
+    };
     add();  // no project open
     f.OpenRealProject(dir.path(), 1);
     add();  // Demo is listed, with another path
@@ -96,7 +97,8 @@ class FavoritesManagerTest final : public QObject {
     const QStringList expected = {
         "Nothing to add: no project currently opened!",
         "Project 'Demo' already exists in the list of favorites. Operation canceled.",
-        "The path of project 'Other' holds a line break and cannot be kept in the list of favorites. "
+        "The path of project 'Other' holds a line break and cannot be kept in the list of "
+        "favorites. "
         "Operation canceled."};
     QCOMPARE(f.prompts.shown.size(), std::size_t(expected.size()));
     for (std::size_t i = 0; i < f.prompts.shown.size(); ++i) {
@@ -182,7 +184,8 @@ class FavoritesManagerTest final : public QObject {
     QVERIFY(f.prompts.shown.empty());
     // The open project is still the one to add, with its own path.
     QVERIFY(RunDialog(f.Action("Favourites1"), d, [&] { Click(d->BitBtn1); }));
-    QCOMPARE(Contents(file_), ">Gone\r\n</gone.tsf\r\n>Demo\r\n<" + QFile::encodeName(dir.path()) + "/p.tsf\r\n");
+    QCOMPARE(Contents(file_),
+             ">Gone\r\n</gone.tsf\r\n>Demo\r\n<" + QFile::encodeName(dir.path()) + "/p.tsf\r\n");
   }
 
   void aWriteThatFailsIsReportedAndTheListKept() {

@@ -20,16 +20,21 @@ namespace tsf::test {
 namespace {
 
 const QString kEmpty = QStringLiteral(
-    "At least one required field is empty! Unable to create project. Correct this error and try again.");
+    "At least one required field is empty! Unable to create project. Correct this error and try "
+    "again.");
 const QString kNoTable = QStringLiteral(
-    "Table file mentioned in 'Table filename' field doesn't exist! Please correct the error and try again.");
-const QString kLineBreak = QStringLiteral(
-    "Line breaks are not allowed in project fields! Unable to create project. Correct this error and "
+    "Table file mentioned in 'Table filename' field doesn't exist! Please correct the error and "
     "try again.");
-const QString kTableFilesHint = QStringLiteral("Put here a filename or filenames of table files (required).");
-const QString kDatabaseHint =
-    QStringLiteral("One (single) database table name (of filename) is to be entered here (required)");
-const QString kTableFilter = QStringLiteral("All supported database formats (*.db, *dbf)|*.db;*dbf");
+const QString kLineBreak = QStringLiteral(
+    "Line breaks are not allowed in project fields! Unable to create project. Correct this error "
+    "and "
+    "try again.");
+const QString kTableFilesHint =
+    QStringLiteral("Put here a filename or filenames of table files (required).");
+const QString kDatabaseHint = QStringLiteral(
+    "One (single) database table name (of filename) is to be entered here (required)");
+const QString kTableFilter =
+    QStringLiteral("All supported database formats (*.db, *dbf)|*.db;*dbf");
 
 QByteArray Contents(const QString& path) {
   QFile file(path);
@@ -65,7 +70,8 @@ class ProjectDialogTest final : public QObject {
     TCreateProjectForm* d = CreateProjectForm;
     const WindowLook before = LookOf(f);
     f.prompts.paths = {table, folder + QStringLiteral("/Clients")};
-    f.prompts.pathLists = {{folder + QStringLiteral("/one.htm"), folder + QStringLiteral("/two.htm")}};
+    f.prompts.pathLists = {
+        {folder + QStringLiteral("/one.htm"), folder + QStringLiteral("/two.htm")}};
 
     QVERIFY(RunDialog(f.Action("Newproject1"), d, [&] {
       QCOMPARE(d->windowTitle(), QStringLiteral("Create new project"));
@@ -79,7 +85,8 @@ class ProjectDialogTest final : public QObject {
       Click(d->Browse2);
       QCOMPARE(d->TableName->text(), table);
       Click(d->Browse3);
-      QCOMPARE(d->HTMLFileName->text(), folder + QStringLiteral("/one.htm;") + folder + QStringLiteral("/two.htm;"));
+      QCOMPARE(d->HTMLFileName->text(),
+               folder + QStringLiteral("/one.htm;") + folder + QStringLiteral("/two.htm;"));
       Click(d->OKButton);
       QVERIFY(!d->isVisible());
     }));
@@ -91,18 +98,19 @@ class ProjectDialogTest final : public QObject {
     QVERIFY(requests[0].fileName.isEmpty());
     QCOMPARE(requests[1].title, QStringLiteral("Open template files"));
     QCOMPARE(requests[1].filter,
-             QStringLiteral("HTML files (*.htm, *html)|*.htm;*.html;|Text files (*.txt)|*.txt|All files|*.*"));
+             QStringLiteral(
+                 "HTML files (*.htm, *html)|*.htm;*.html;|Text files (*.txt)|*.txt|All files|*.*"));
     QCOMPARE(requests[2].filter, QStringLiteral("Tessaform project files|*.tsf"));
     QCOMPARE(requests[2].fileName, QStringLiteral("Project 'Clients'"));
     QVERIFY(!requests[2].confirmOverwrite);
     QVERIFY(requests[2].defaultSuffix.isEmpty());
 
     const QString project = folder + QStringLiteral("/Clients.tsf");
-    QCOMPARE(Contents(project),
-             ("[Project]\r\nName=Clients\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\nTableFilename=" +
-              table + "\r\n[DocumentTemplate]\r\nFilename=" + folder + "/one.htm;" + folder +
-              "/two.htm;\r\n[Charset]\r\nIsDOS=0\r\n")
-                 .toUtf8());
+    QCOMPARE(Contents(project), ("[Project]\r\nName=Clients\r\n[DataStorage]\r\nIsTable="
+                                 "1\r\nDatabaseFilename=\r\nTableFilename=" +
+                                 table + "\r\n[DocumentTemplate]\r\nFilename=" + folder +
+                                 "/one.htm;" + folder + "/two.htm;\r\n[Charset]\r\nIsDOS=0\r\n")
+                                    .toUtf8());
     QCOMPARE(LookOf(f), before);  // creating opens nothing
 
     f.prompts.paths = {project};
@@ -121,14 +129,27 @@ class ProjectDialogTest final : public QObject {
     QTest::addColumn<QString>("table");  // <table>: a table file that is there
     QTest::addColumn<QString>("templates");
     QTest::addColumn<QString>("message");
-    QTest::newRow("name of blanks") << " \t " << false << "" << "<table>" << "a.htm" << kEmpty;
-    QTest::newRow("no table") << "X" << false << "" << "  " << "a.htm" << kEmpty;
-    QTest::newRow("no templates") << "X" << false << "" << "<table>" << "" << kEmpty;
-    QTest::newRow("database without its name") << "X" << true << " " << "clients" << "a.htm" << kEmpty;
-    QTest::newRow("table file not there") << "X" << false << "" << "/no/such/table.dbf" << "a.htm" << kNoTable;
-    QTest::newRow("incomplete beats the missing table")
-        << "" << false << "" << "/no/such/table.dbf" << "a.htm" << kEmpty;
-    QTest::newRow("a line break") << "X" << false << "" << "<table>" << "a.htm;\n[Project]" << kLineBreak;
+    QTest::newRow("name of blanks") << " \t " << false << ""
+                                    << "<table>"
+                                    << "a.htm" << kEmpty;
+    QTest::newRow("no table") << "X" << false << ""
+                              << "  "
+                              << "a.htm" << kEmpty;
+    QTest::newRow("no templates") << "X" << false << ""
+                                  << "<table>"
+                                  << "" << kEmpty;
+    QTest::newRow("database without its name") << "X" << true << " "
+                                               << "clients"
+                                               << "a.htm" << kEmpty;
+    QTest::newRow("table file not there") << "X" << false << ""
+                                          << "/no/such/table.dbf"
+                                          << "a.htm" << kNoTable;
+    QTest::newRow("incomplete beats the missing table") << "" << false << ""
+                                                        << "/no/such/table.dbf"
+                                                        << "a.htm" << kEmpty;
+    QTest::newRow("a line break") << "X" << false << ""
+                                  << "<table>"
+                                  << "a.htm;\n[Project]" << kLineBreak;
   }
 
   void okRefusesAnEntryWithItsMessageAndStaysOpen() {
@@ -204,7 +225,8 @@ class ProjectDialogTest final : public QObject {
       d->CharsetComboBox->setCurrentIndex(1);
       d->ProjectName->setText(QStringLiteral("left over"));
     }));
-    QCOMPARE(f.prompts.fileDialogs, QStringList({"OpenFiles", "OpenFiles", "OpenFiles", "Folder", "Folder"}));
+    QCOMPARE(f.prompts.fileDialogs,
+             QStringList({"OpenFiles", "OpenFiles", "OpenFiles", "Folder", "Folder"}));
     QCOMPARE(f.prompts.fileRequests[3].directory, QDir::currentPath());
 
     // A new showing resets all but the charset, and its first browse replaces the list again.
@@ -242,7 +264,8 @@ class ProjectDialogTest final : public QObject {
     }));
     QCOMPARE(d->result(), int(QDialog::Accepted));
     QCOMPARE(f.prompts.shown.size(), std::size_t{1});
-    QCOMPARE(f.prompts.shown[0].text, QStringLiteral("Unable to write to ") + nowhere + QStringLiteral(".tsf"));
+    QCOMPARE(f.prompts.shown[0].text,
+             QStringLiteral("Unable to write to ") + nowhere + QStringLiteral(".tsf"));
     QCOMPARE(f.prompts.shown[0].caption, QStringLiteral("Tessaform v.2.00"));
     QCOMPARE(f.prompts.shown[0].icon, PromptIcon::Error);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -280,11 +303,13 @@ class ProjectDialogTest final : public QObject {
         QVERIFY(!d->isVisible());
       }));
     }
-    const QByteArray six = "[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\nTableFilename=" + table.toUtf8() +
-                           "\r\n[DocumentTemplate]\r\nFilename=a.htm\r\n[Charset]\r\nIsDOS=0\r\n";
+    const QByteArray six =
+        "[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\nTableFilename=" + table.toUtf8() +
+        "\r\n[DocumentTemplate]\r\nFilename=a.htm\r\n[Charset]\r\nIsDOS=0\r\n";
     QCOMPARE(Contents(dir.path() + QStringLiteral("/x.tsf")), "[Project]\r\nName=New\r\n" + six);
     QCOMPARE(Contents(other), "[Project]\r\nName=New\r\nAuthor=me\r\n" + six);
-    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.tsf*")}), QStringList({"other.tsf", "x.tsf"}));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.tsf*")}),
+             QStringList({"other.tsf", "x.tsf"}));
     QVERIFY(f.prompts.shown.empty());
   }
 
@@ -297,7 +322,8 @@ class ProjectDialogTest final : public QObject {
     f.prompts.fileRequests.clear();
     TCreateProjectForm* d = CreateProjectForm;
     const QString project = dir.path() + QStringLiteral("/p.tsf");
-    const QString templates = dir.path() + QStringLiteral("/t0.htm;") + dir.path() + QStringLiteral("/t1.htm");
+    const QString templates =
+        dir.path() + QStringLiteral("/t0.htm;") + dir.path() + QStringLiteral("/t1.htm");
     const QString table = CopyDemoTable(dir.path());
     QVERIFY(RunDialog(f.Action("ProjectProperties1"), d, [&] {
       QCOMPARE(d->windowTitle(), QStringLiteral("Project properties"));
@@ -305,7 +331,8 @@ class ProjectDialogTest final : public QObject {
       QVERIFY(!d->IsDatabaseCheckBox->isChecked());
       QVERIFY(!d->Label2->isEnabled() && !d->DatabaseName->isEnabled() && !d->Browse1->isEnabled());
       QCOMPARE(d->Label3->text(), QStringLiteral("Table filename:"));
-      QCOMPARE(d->TableName->toolTip(), QStringLiteral("Put here a filename of table file (required)"));
+      QCOMPARE(d->TableName->toolTip(),
+               QStringLiteral("Put here a filename of table file (required)"));
       QCOMPARE(d->TableName->text(), QStringLiteral("clients"));
       QCOMPARE(d->HTMLFileName->text(), templates);
       QCOMPARE(d->CharsetComboBox->currentText(), QStringLiteral("Windows charset"));
@@ -323,10 +350,11 @@ class ProjectDialogTest final : public QObject {
     QCOMPARE(f.prompts.shown[1].text, QStringLiteral("Reopen project for changes to take effect!"));
     QCOMPARE(f.prompts.shown[1].caption, QStringLiteral("Warning"));
     QCOMPARE(f.prompts.shown[1].icon, PromptIcon::Warning);
-    const QByteArray written = ("[Project]\r\nName=Demo 2\r\n[DataStorage]\r\nIsTable=1\r\nTableFilename=" + table +
-                                "\r\nDatabaseFilename=\r\n[DocumentTemplate]\r\nFilename=" + templates +
-                                "\r\n[Charset]\r\nIsDOS=1\r\n")
-                                   .toUtf8();
+    const QByteArray written =
+        ("[Project]\r\nName=Demo 2\r\n[DataStorage]\r\nIsTable=1\r\nTableFilename=" + table +
+         "\r\nDatabaseFilename=\r\n[DocumentTemplate]\r\nFilename=" + templates +
+         "\r\n[Charset]\r\nIsDOS=1\r\n")
+            .toUtf8();
     QCOMPARE(Contents(project), written);
     // The open project goes on as it was opened.
     QCOMPARE(f.Form().windowTitle(), QStringLiteral("Tessaform - v.2.00 -- Project \"Demo\""));
@@ -355,8 +383,9 @@ class ProjectDialogTest final : public QObject {
     f.OpenRealProject(dir.path(), 1);
     const QString project = dir.path() + QStringLiteral("/p.tsf");
     // No IsTable: a database project; no IsDOS: the Windows charset.
-    Write(project, "[Project]\r\nName=Shop\r\n[DataStorage]\r\nDatabaseFilename=/data/shop\r\n"
-                   "TableFilename=clients\r\n[DocumentTemplate]\r\nFilename=a.htm\r\n");
+    Write(project,
+          "[Project]\r\nName=Shop\r\n[DataStorage]\r\nDatabaseFilename=/data/shop\r\n"
+          "TableFilename=clients\r\n[DocumentTemplate]\r\nFilename=a.htm\r\n");
     QVERIFY(RunDialog(f.Action("ProjectProperties1"), d, [&] {
       QVERIFY(d->IsDatabaseCheckBox->isChecked());
       QVERIFY(d->Label2->isEnabled() && d->DatabaseName->isEnabled() && d->Browse1->isEnabled());
@@ -368,16 +397,18 @@ class ProjectDialogTest final : public QObject {
       Click(d->OKButton);  // unchanged, and a database's table is not looked for
       QVERIFY(!d->isVisible());
     }));
-    QCOMPARE(Contents(project), QByteArray("[Project]\r\nName=Shop\r\n[DataStorage]\r\nDatabaseFilename=/data/shop\r\n"
-                                           "TableFilename=clients\r\nIsTable=0\r\n[DocumentTemplate]\r\n"
-                                           "Filename=a.htm\r\n[Charset]\r\nIsDOS=0\r\n"));
+    QCOMPARE(Contents(project),
+             QByteArray("[Project]\r\nName=Shop\r\n[DataStorage]\r\nDatabaseFilename=/data/shop\r\n"
+                        "TableFilename=clients\r\nIsTable=0\r\n[DocumentTemplate]\r\n"
+                        "Filename=a.htm\r\n[Charset]\r\nIsDOS=0\r\n"));
 
     // The file is gone: said so, and no stale values to write over its path.
     QFile::remove(project);
     f.prompts.shown.clear();
     QVERIFY(!RunDialog(f.Action("ProjectProperties1"), d));
     QCOMPARE(f.prompts.shown.size(), std::size_t{1});
-    QCOMPARE(f.prompts.shown[0].text, QStringLiteral("File ") + project + QStringLiteral(" does not exist!"));
+    QCOMPARE(f.prompts.shown[0].text,
+             QStringLiteral("File ") + project + QStringLiteral(" does not exist!"));
     QCOMPARE(f.prompts.shown[0].caption, QStringLiteral("Error"));
     QCOMPARE(f.prompts.shown[0].icon, PromptIcon::Error);
     QVERIFY(!QFile::exists(project));
