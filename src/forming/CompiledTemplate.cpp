@@ -73,7 +73,7 @@ class Resolver {
  private:
   TagOp Date2Str(std::string_view args) const {
     TagOp op;
-    op.field = FindFieldKey(AnsiTrim(UpTo(args, ')')), fieldKeys_);
+    op.field = FindFieldKey(Date2StrArg(args), fieldKeys_);
     if (op.field >= 0) op.kind = TagKind::Date2Str;
     return op;
   }
@@ -253,6 +253,8 @@ std::optional<FunctionTag> FunctionOf(std::string_view tag) {
   if (EqualsUpper(name, "FIELD_SUBSTR")) return FunctionTag{TagFunction::Substr, args};
   return std::nullopt;
 }
+
+std::string_view Date2StrArg(std::string_view args) { return AnsiTrim(UpTo(args, ')')); }
 
 CheckboxArgs SplitCheckboxArgs(std::string_view args) {
   const std::size_t comma = args.find(',');

@@ -71,6 +71,9 @@ struct FunctionTag {
 // The function a tag text calls, when it names one of the three.
 std::optional<FunctionTag> FunctionOf(std::string_view tag);
 
+// DATE2STR(field): the field's name, trimmed, up to the first ")".
+std::string_view Date2StrArg(std::string_view args);
+
 // DRAW_CHECKBOX(field,value): both trimmed; the value runs to the first ")".
 struct CheckboxArgs {
   std::string_view field, value;
