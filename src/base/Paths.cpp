@@ -1,5 +1,7 @@
 #include "base/Paths.h"
 
+#include <sys/stat.h>
+
 namespace tsf {
 
 std::string TemplateDirOf(const std::string& path) {
@@ -13,6 +15,11 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   if (dir.back() == '/') return dir + name;
   return dir + "/" + name;
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace tsf

@@ -10,4 +10,7 @@ std::string TemplateDirOf(const std::string& path);
 // dir + "/" + name, with no separator doubled; an empty dir gives the bare name.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
+// The path names something that is not a folder (a file, or a device); false for "".
+bool IsFile(const std::string& path);
+
 }  // namespace tsf

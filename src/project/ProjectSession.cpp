@@ -3,6 +3,7 @@
 #include "base/AnsiText.h"
 #include "project/LockFile.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectOpening.h"
 
 #include <fcntl.h>
 #include <cerrno>
@@ -14,15 +15,6 @@
 
 namespace tsf {
 namespace {
-
-const QString kNoTemplateMessage = QStringLiteral(
-    "Was unable to open some files mentioned in selected project. Possibly they do not exist. "
-    "Please correct your .tsf file or re-create project. PROJECT WILL NOT BE OPENED.");
-
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
 
 // Creates "TSF formed file N.htm" at the first N where nothing exists yet. A folder where nothing
 // can be created still takes the N it stopped at.
@@ -177,8 +169,8 @@ std::optional<std::string> ProjectSession::ChooseProjectPath() {
     const QString argument = seams_.arguments.value(0);
     const std::string arg = ToPath(argument);
     if (!IsFile(arg)) {
-      seams_.prompts.Message(QStringLiteral("File ") + argument + QStringLiteral(" does not exist!"),
-                             QStringLiteral("Error"), PromptIcon::Error);
+      seams_.prompts.Message(FileDoesNotExistMessage(argument), QStringLiteral("Error"),
+                             PromptIcon::Error);
       return std::nullopt;
     }
     // A bare name is the current directory's; a path with a folder is taken as given.
@@ -204,8 +196,7 @@ bool ProjectSession::CheckProjectName(const ProjectFile& file) {
   ProjectState& s = seams_.state;
   const std::string name = file.ReadString("Project", "Name");
   if (AnsiTrim(name).empty()) {
-    RefuseOpen(QStringLiteral("Incorrect project name (empty string or absent). May be incorrect ini "
-                              "file. Process stopped. Project will not be opened."));
+    RefuseOpen(kIncorrectProjectNameMessage);
     return false;
   }
   s.ProjectName = name;
@@ -214,16 +205,10 @@ bool ProjectSession::CheckProjectName(const ProjectFile& file) {
 }
 
 bool ProjectSession::OpenProjectTable(const ProjectFile& file) {
-  TableEngine& table = seams_.table;
   try {
-    table.SetActive(false);
-    table.SetDatabaseName(std::string(AnsiTrim(file.ReadString("DataStorage", "DatabaseFilename"))));
-    table.SetTableName(std::string(AnsiTrim(file.ReadString("DataStorage", "TableFilename"))));
-    table.SetRegionalSettings(seams_.regional);
-    table.Open();
+    OpenTableOf(file, seams_.table, seams_.regional);
   } catch (const std::exception&) {
-    RefuseOpen(QStringLiteral(
-        "An error occured while opening table or database. Opening process canceled."));
+    RefuseOpen(kTableOpenFailedMessage);
     return false;
   }
   return true;
