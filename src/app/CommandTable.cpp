@@ -108,6 +108,8 @@ constexpr CommandSpec kCommands[] = {
    "PrintAllToolButton", "Print all template documents applying to current database record",
    {QKeyCombination(kCtrl | kAlt, Qt::Key_P), kNone}, Picture::PrintAll,
    &M::PrintAllToolButtonClick, MenuId::Document, nullptr},
+  {&M::Checktemplates1, "Checktemplates1", "Chec&k templates", nullptr, nullptr,
+   {kNone, kNone}, Picture::None, &M::Checktemplates1Click, MenuId::Document, "N4"},
 
   {&M::Favourites1, "Favourites1", "Fa&vorites",
    "AddFavToolButton", "Favorites",

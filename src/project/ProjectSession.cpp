@@ -77,7 +77,8 @@ QString ProjectSession::DocumentLabelText() const {
 }
 
 QUrl ProjectSession::StartPageUrl() const {
-  return QUrl::fromLocalFile(FromPath(seams_.state.AppDir) + QStringLiteral("/StartPage/NoDocument.htm"));
+  return QUrl::fromLocalFile(FromPath(ResourceDirOf(seams_.state.AppDir)) +
+                             QStringLiteral("/StartPage/NoDocument.htm"));
 }
 
 FormingContext ProjectSession::Context() {
