@@ -12,6 +12,7 @@ PACKAGES=(
   postgresql
   libgtest-dev libgmock-dev libbenchmark-dev libctemplate-dev
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils
+  desktop-file-utils shared-mime-info dpkg-dev file
 )
 
 SUDO=""
