@@ -1,11 +1,11 @@
 // Writes the program's icon for installation: make_icons FOLDER SIZE... gives
 // FOLDER/hicolor/scalable/apps/ID.svg and FOLDER/hicolor/SIZExSIZE/apps/ID.png for each size.
+#include "base/ProgramIcon.h"
+
 #include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <string>
-
-#include "base/ProgramIcon.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   QFile svg(place(QStringLiteral("scalable"), ".svg"));
   const std::string text = tsf::ProgramIconSvg();
   if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      svg.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+      svg.write(text.data(), static_cast<qint64>(text.size())) !=
+          static_cast<qint64>(text.size())) {
     std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(svg.fileName()));
     return 1;
   }

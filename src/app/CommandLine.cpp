@@ -8,8 +8,9 @@ namespace {
 constexpr const char* kSynopsis[] = {
     "tessaform [PROJECT.tsf]",
     "tessaform --form PROJECT.tsf [--record N] [--document K | --all]",
-    "tessaform --form PROJECT.tsf --records SPEC [--document K | --all] --out DIR [--name PATTERN] "
-    "[--format html|pdf]",
+    // One line, written in two.
+    ("tessaform --form PROJECT.tsf --records SPEC [--document K | --all] --out DIR "
+     "[--name PATTERN] [--format html|pdf]"),
     "tessaform --form PROJECT.tsf --records SPEC [--document K | --all] --pdf FILE.pdf",
     "tessaform --check PROJECT.tsf",
     "tessaform --help | --version",
@@ -44,7 +45,9 @@ constexpr const char* kEpilogue =
 }  // namespace
 
 JobChoice ChooseJob(const QStringList& arguments) {
-  const auto has = [&arguments](const char* option) { return arguments.contains(QLatin1String(option)); };
+  const auto has = [&arguments](const char* option) {
+    return arguments.contains(QLatin1String(option));
+  };
   if (has("--help")) return {ProgramJob::Help, {}};
   if (has("--version")) return {ProgramJob::Version, {}};
   if (has("--form") && has("--check")) return {ProgramJob::Usage, {}};

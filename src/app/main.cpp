@@ -17,15 +17,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const tsf::JobChoice choice = tsf::ChooseJob(arguments);
   switch (choice.job) {
-    case tsf::ProgramJob::Help:
-      std::cout << tsf::UsageText();
-      return 0;
-    case tsf::ProgramJob::Version:
-      std::cout << tsf::kVersionText << '\n';
-      return 0;
+    case tsf::ProgramJob::Help: std::cout << tsf::UsageText(); return 0;
+    case tsf::ProgramJob::Version: std::cout << tsf::kVersionText << '\n'; return 0;
     case tsf::ProgramJob::Usage:
       if (!choice.unknownOption.isEmpty())
-        std::cerr << "tessaform: unknown option " << choice.unknownOption.toLocal8Bit().constData() << '\n';
+        std::cerr << "tessaform: unknown option " << choice.unknownOption.toLocal8Bit().constData()
+                  << '\n';
       std::cerr << tsf::UsageText();
       return 2;
     case tsf::ProgramJob::Form: {
@@ -37,8 +34,7 @@ int main(int argc, char** argv) {
       QCoreApplication app(argc, argv);
       return tsf::RunCheckCommand(arguments, std::cout, std::cerr);
     }
-    case tsf::ProgramJob::Window:
-      break;
+    case tsf::ProgramJob::Window: break;
   }
 
   tsf::PrepareWebEngineEnvironment();

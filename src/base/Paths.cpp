@@ -19,9 +19,11 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 
 std::string ResourceDirOf(const std::string& appDir) {
   struct stat st {};
-  auto isFolder = [&st](const std::string& path) { return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode); };
+  auto isFolder = [&st](const std::string& path) {
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  };
   if (isFolder(JoinPath(appDir, "StartPage"))) return appDir;
-  const std::string installed = JoinPath(TemplateDirOf(appDir), "share/tessaform");
+  std::string installed = JoinPath(TemplateDirOf(appDir), "share/tessaform");
   if (isFolder(JoinPath(installed, "StartPage"))) return installed;
   return appDir;
 }

@@ -55,18 +55,15 @@ QImage ProgramIconImage(int size) {
   p.scale(qreal(size) / kGrid, qreal(size) / kGrid);
   for (const Shape& s : kShapes) {
     p.setBrush(s.fill ? QBrush(QColor(QLatin1String(s.fill))) : QBrush(Qt::NoBrush));
-    p.setPen(s.stroke ? QPen(QColor(QLatin1String(s.stroke)), s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+    p.setPen(s.stroke ? QPen(QColor(QLatin1String(s.stroke)), s.width, Qt::SolidLine, Qt::RoundCap,
+                             Qt::RoundJoin)
                       : QPen(Qt::NoPen));
     switch (s.kind) {
-      case Shape::Polygon:
-        p.drawPolygon(s.points.data(), static_cast<int>(s.points.size()));
-        break;
+      case Shape::Polygon: p.drawPolygon(s.points.data(), static_cast<int>(s.points.size())); break;
       case Shape::Polyline:
         p.drawPolyline(s.points.data(), static_cast<int>(s.points.size()));
         break;
-      case Shape::Box:
-        p.drawRoundedRect(s.box, s.radius, s.radius);
-        break;
+      case Shape::Box: p.drawRoundedRect(s.box, s.radius, s.radius); break;
     }
   }
   return image;
@@ -74,14 +71,16 @@ QImage ProgramIconImage(int size) {
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
+  for (int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
   return icon;
 }
 
 std::string ProgramIconSvg() {
   QString svg = QStringLiteral(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n")
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                    "viewBox=\"0 0 %1 %1\">\n")
                     .arg(kGrid);
   for (const Shape& s : kShapes) {
     const QString paint =
@@ -98,11 +97,13 @@ std::string ProgramIconSvg() {
       continue;
     }
     QStringList points;
-    for (const QPointF& point : s.points) points << Number(point.x()) + QLatin1Char(',') + Number(point.y());
-    svg += QStringLiteral("  <%1 points=\"%2\"")
-               .arg(s.kind == Shape::Polygon ? QStringLiteral("polygon") : QStringLiteral("polyline"),
-                    points.join(QLatin1Char(' '))) +
-           paint + QStringLiteral("/>\n");
+    for (const QPointF& point : s.points)
+      points << Number(point.x()) + QLatin1Char(',') + Number(point.y());
+    svg +=
+        QStringLiteral("  <%1 points=\"%2\"")
+            .arg(s.kind == Shape::Polygon ? QStringLiteral("polygon") : QStringLiteral("polyline"),
+                 points.join(QLatin1Char(' '))) +
+        paint + QStringLiteral("/>\n");
   }
   svg += QStringLiteral("</svg>\n");
   return svg.toStdString();

@@ -1,18 +1,19 @@
 #include "forming/TCheckForm.h"
 
+#include "base/FixedDialog.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/FixedDialog.h"
-
 namespace tsf {
 
 TCheckForm::TCheckForm(const std::vector<Finding>& findings, QWidget* parent) : QDialog(parent) {
   MakeFixedDialog(*this, "CheckForm", QStringLiteral("Check templates"), 640, 320);
-  Label1 = Named(new QLabel(QStringLiteral("Double-click a finding to edit its file:"), this), "Label1");
+  Label1 =
+      Named(new QLabel(QStringLiteral("Double-click a finding to edit its file:"), this), "Label1");
   FindingsListBox = Named(new QListWidget(this), "FindingsListBox");
   FindingsListBox->setSelectionMode(QAbstractItemView::SingleSelection);
   for (const Finding& f : findings) FindingsListBox->addItem(FindingLine(f));
@@ -22,7 +23,8 @@ TCheckForm::TCheckForm(const std::vector<Finding>& findings, QWidget* parent) : 
   CloseButton = Named(new QPushButton(QStringLiteral("&Close"), this), "CloseButton");
   connect(EditButton, &QPushButton::clicked, this, &TCheckForm::EditButtonClick);
   connect(CloseButton, &QPushButton::clicked, this, &TCheckForm::CloseButtonClick);
-  connect(FindingsListBox, &QListWidget::itemDoubleClicked, this, &TCheckForm::FindingsListBoxDblClick);
+  connect(FindingsListBox, &QListWidget::itemDoubleClicked, this,
+          &TCheckForm::FindingsListBoxDblClick);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

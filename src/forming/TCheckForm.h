@@ -1,10 +1,10 @@
 #pragma once
 // The findings of "Check templates", one a line; a double-click (or Edit) chooses the finding
 // whose file the command then opens in the editor.
+#include "forming/TemplateChecker.h"
+
 #include <QDialog>
 #include <vector>
-
-#include "forming/TemplateChecker.h"
 
 class QLabel;
 class QListWidget;

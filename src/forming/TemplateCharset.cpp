@@ -1,12 +1,12 @@
 #include "forming/TemplateCharset.h"
 
+#include "base/AnsiText.h"
+
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
-
-#include "base/AnsiText.h"
 
 namespace tsf {
 namespace {
@@ -14,9 +14,9 @@ namespace {
 // The labels a browser reads as UTF-8; the UTF-16 ones are taken as UTF-8 in a meta element,
 // since a page that the prescan reads at all is not UTF-16.
 constexpr std::array<std::string_view, 15> kUtf8Labels = {
-    "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8",           "utf8",
-    "x-unicode20utf8",   "csunicode",     "iso-10646-ucs-2", "ucs-2",         "unicode",
-    "unicodefeff",       "utf-16",        "utf-16le",        "unicodefffe",   "utf-16be"};
+    "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8",   "utf-8",       "utf8",
+    "x-unicode20utf8",   "csunicode",     "iso-10646-ucs-2", "ucs-2",       "unicode",
+    "unicodefeff",       "utf-16",        "utf-16le",        "unicodefffe", "utf-16be"};
 
 bool IsSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -1,11 +1,11 @@
 #include "forming/TemplateChecker.h"
 
-#include <algorithm>
-#include <numeric>
-
 #include "base/AnsiText.h"
 #include "forming/CompiledTemplate.h"
 #include "forming/TemplateCharset.h"
+
+#include <algorithm>
+#include <numeric>
 
 namespace tsf {
 namespace {
@@ -13,7 +13,9 @@ namespace {
 constexpr std::string_view kMarker = "![";
 constexpr char kClose = ']';
 
-QString Quoted(std::string_view ansi) { return QLatin1Char('"') + FromAnsi(ansi) + QLatin1Char('"'); }
+QString Quoted(std::string_view ansi) {
+  return QLatin1Char('"') + FromAnsi(ansi) + QLatin1Char('"');
+}
 
 // Edits (insert, delete, replace one byte) that turn a into b.
 std::size_t Distance(std::string_view a, std::string_view b) {
@@ -61,7 +63,8 @@ class Checker {
     // Every marker opens a tag, even inside another tag; a tag's text runs to the first close
     // character after its marker.
     std::vector<std::size_t> markers;
-    for (std::size_t p = text_.find(kMarker); p != std::string_view::npos; p = text_.find(kMarker, p + 1))
+    for (std::size_t p = text_.find(kMarker); p != std::string_view::npos;
+         p = text_.find(kMarker, p + 1))
       markers.push_back(p);
     for (std::size_t i = 0; i < markers.size(); ++i) {
       at_ = markers[i];
@@ -87,21 +90,20 @@ class Checker {
     switch (op.kind) {
       case TagKind::Field:
       case TagKind::Keyword:
-      case TagKind::Checkbox:
-        return;
+      case TagKind::Checkbox: return;
       case TagKind::Date2Str:
         if (!fields_[static_cast<std::size_t>(op.field)].isDate)
           Error(QStringLiteral("DATE2STR: %1 is no date field, so it writes nothing")
                     .arg(Quoted(fields_[static_cast<std::size_t>(op.field)].name)));
         return;
-      case TagKind::Substr:
-        return CheckSubstr(op, SplitSubstrArgs(FunctionOf(tag)->args));
-      case TagKind::Nothing:
-        break;
+      case TagKind::Substr: return CheckSubstr(op, SplitSubstrArgs(FunctionOf(tag)->args));
+      case TagKind::Nothing: break;
     }
     const auto call = FunctionOf(tag);
-    if (!call) return Error(Quoted(name) + QStringLiteral(" is no field, keyword or function") + Hint(name));
-    if (call->function == TagFunction::Date2Str) return UnknownField("DATE2STR", Date2StrArg(call->args));
+    if (!call)
+      return Error(Quoted(name) + QStringLiteral(" is no field, keyword or function") + Hint(name));
+    if (call->function == TagFunction::Date2Str)
+      return UnknownField("DATE2STR", Date2StrArg(call->args));
     // Without a "," the field's name runs to the end, ")" included: the comma is what is missing.
     const CheckboxArgs parts = SplitCheckboxArgs(call->args);
     if (parts.hasComma && FindFieldKey(parts.field, keys_) < 0)
@@ -118,8 +120,9 @@ class Checker {
       Warning(QStringLiteral("FIELD_SUBSTR: the start %1 is no whole number, so it starts at 1")
                   .arg(Quoted(parts.start)));
     if (!parts.length.empty() && !op.hasLength)
-      Warning(QStringLiteral("FIELD_SUBSTR: the length %1 is no whole number, so it runs to the end")
-                  .arg(Quoted(parts.length)));
+      Warning(
+          QStringLiteral("FIELD_SUBSTR: the length %1 is no whole number, so it runs to the end")
+              .arg(Quoted(parts.length)));
   }
 
   void UnknownField(const char* function, std::string_view name) {
@@ -186,7 +189,8 @@ QString FindingLine(const Finding& finding) {
   // One arg() call: a "%" in a path or a name stays as it is.
   return QStringLiteral("%1:%2:%3: %4: %5")
       .arg(FromPath(finding.path), QString::number(finding.line), QString::number(finding.column),
-           finding.level == FindingLevel::Error ? QStringLiteral("error") : QStringLiteral("warning"),
+           finding.level == FindingLevel::Error ? QStringLiteral("error")
+                                                : QStringLiteral("warning"),
            finding.text);
 }
 

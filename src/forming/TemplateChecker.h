@@ -1,12 +1,12 @@
 #pragma once
 // The template checker: the mistakes forming passes over in silence (a name that is no field,
 // a tag never closed, a function that cannot work), each with its place in the template.
+#include "table/TableEngine.h"
+
 #include <QString>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "table/TableEngine.h"
 
 namespace tsf {
 

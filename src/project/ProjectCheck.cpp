@@ -1,12 +1,12 @@
 #include "project/ProjectCheck.h"
 
-#include <QFile>
-#include <optional>
-
 #include "base/AnsiText.h"
 #include "base/Paths.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOpening.h"
+
+#include <QFile>
+#include <optional>
 
 namespace tsf {
 namespace {
@@ -27,18 +27,21 @@ class ProjectPlaces {
 
   Finding AtKey(std::string_view section, std::string_view key, const QString& text) const {
     const auto line = KeyLine(section, key);
-    return {path_, line ? line->number : 1, line ? line->valueColumn : 1, FindingLevel::Error, text};
+    return {path_, line ? line->number : 1, line ? line->valueColumn : 1, FindingLevel::Error,
+            text};
   }
 
   // At the template's entry in the list, the entries searched for in their order; at the list
   // when an entry is not found there.
-  std::vector<Finding> AtTemplates(const std::vector<std::string>& entries, const QString& text) const {
+  std::vector<Finding> AtTemplates(const std::vector<std::string>& entries,
+                                   const QString& text) const {
     Finding atList = AtKey("DocumentTemplate", "Filename", text);
     const auto line = KeyLine("DocumentTemplate", "Filename");
     std::vector<Finding> places(entries.size(), atList);
     std::size_t searchFrom = line ? static_cast<std::size_t>(line->valueColumn - 1) : 0;
     for (std::size_t i = 0; line && i < entries.size(); ++i) {
-      const std::size_t at = entries[i].empty() ? std::string::npos : line->text.find(entries[i], searchFrom);
+      const std::size_t at =
+          entries[i].empty() ? std::string::npos : line->text.find(entries[i], searchFrom);
       if (at == std::string::npos) continue;
       searchFrom = at + entries[i].size();
       places[i].column = static_cast<int>(at) + 1;
@@ -92,16 +95,19 @@ void CheckTemplates(const ProjectPlaces& places, const std::vector<std::string>&
       missing.text = QLatin1Char('"') + FromPath(entry) + QStringLiteral("\": ") + missing.text;
       findings.push_back(std::move(missing));
     } else if (fields) {
-      for (Finding& f : CheckTemplate(entry, ReadAll(entry), *fields)) findings.push_back(std::move(f));
+      for (Finding& f : CheckTemplate(entry, ReadAll(entry), *fields))
+        findings.push_back(std::move(f));
     }
   }
 }
 
 }  // namespace
 
-std::vector<Finding> CheckProject(const std::string& projectPath, const RegionalSettings& regional) {
+std::vector<Finding> CheckProject(const std::string& projectPath,
+                                  const RegionalSettings& regional) {
   if (!IsFile(projectPath))
-    return {Finding{projectPath, 1, 1, FindingLevel::Error, FileDoesNotExistMessage(FromPath(projectPath))}};
+    return {Finding{projectPath, 1, 1, FindingLevel::Error,
+                    FileDoesNotExistMessage(FromPath(projectPath))}};
   const ProjectFile file(projectPath);
   const ProjectPlaces places(projectPath);
   std::vector<Finding> findings;
@@ -137,7 +143,8 @@ int RunCheckCommand(const QStringList& arguments, std::ostream& out, std::ostrea
     err << kCheckUsage;
     return 2;
   }
-  const std::vector<Finding> findings = CheckProject(ToPath(arguments[1]), RegionalSettings::FromSystem());
+  const std::vector<Finding> findings =
+      CheckProject(ToPath(arguments[1]), RegionalSettings::FromSystem());
   for (const Finding& f : findings) out << FindingLine(f).toStdString() << '\n';
   return HasError(findings) ? 1 : 0;
 }

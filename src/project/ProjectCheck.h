@@ -2,15 +2,15 @@
 // Checking a project's templates before forming: the project file, its table and each template,
 // as findings in the compiler form. `tessaform --check PROJECT` prints them; the window's "Check
 // templates" lists them.
-#include <QStringList>
-#include <ostream>
-#include <string>
-#include <vector>
-
 #include "base/RegionalSettings.h"
 #include "forming/TemplateChecker.h"
 #include "project/ProjectState.h"
 #include "table/TableEngine.h"
+
+#include <QStringList>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace tsf {
 

@@ -1,11 +1,11 @@
 #pragma once
 // What opening a project and checking one share: the window's words for a project that cannot
 // be opened, and how a project file names its table.
-#include <QString>
-
 #include "base/RegionalSettings.h"
 #include "project/ProjectFile.h"
 #include "table/TableEngine.h"
+
+#include <QString>
 
 namespace tsf {
 

@@ -56,7 +56,8 @@ class Program : public ::testing::Test {
   Outcome Start(const QStringList& arguments) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(name));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      env.remove(QLatin1String(name));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("TEMP"), dir_.path());
     program.setProcessEnvironment(env);
@@ -77,10 +78,11 @@ class Program : public ::testing::Test {
   }
 
   QString Write(const QString& name, const std::string& bytes) {
-    const QString path = dir_.filePath(name);
+    QString path = dir_.filePath(name);
     QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                                                         static_cast<qint64>(bytes.size()));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) &&
+                file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                    static_cast<qint64>(bytes.size()));
     return path;
   }
 
@@ -92,7 +94,8 @@ TEST_F(Program, HelpListsEveryOptionOnStandardOutput) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, QString());
   for (const char* text :
-       {"tessaform [PROJECT.tsf]", "tessaform --form PROJECT.tsf [--record N] [--document K | --all]",
+       {"tessaform [PROJECT.tsf]",
+        "tessaform --form PROJECT.tsf [--record N] [--document K | --all]",
         "--records SPEC [--document K | --all] --out DIR [--name PATTERN] [--format html|pdf]",
         "--records SPEC [--document K | --all] --pdf FILE.pdf", "tessaform --check PROJECT.tsf",
         "\n  --version ", "\n  --help ", "\n  --check PROJECT.tsf ", "\n  --pdf FILE.pdf "})
@@ -107,20 +110,23 @@ TEST_F(Program, VersionIsOneLine) {
 }
 
 TEST_F(Program, AnUnknownOptionGivesTheUsageOnStandardErrorAndStatus2) {
-  for (const QStringList& arguments : {QStringList{QStringLiteral("--check-all"), QStringLiteral("x.tsf")},
-                                       QStringList{QStringLiteral("x.tsf"), QStringLiteral("-v")}}) {
+  for (const QStringList& arguments :
+       {QStringList{QStringLiteral("--check-all"), QStringLiteral("x.tsf")},
+        QStringList{QStringLiteral("x.tsf"), QStringLiteral("-v")}}) {
     const Outcome run = Start(arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, QString());
     const QString unknown = arguments[0].startsWith(QLatin1Char('-')) ? arguments[0] : arguments[1];
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("tessaform: unknown option ") + unknown + QStringLiteral("\nUsage:\n")))
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("tessaform: unknown option ") + unknown +
+                                   QStringLiteral("\nUsage:\n")))
         << run.err.toStdString();
   }
 }
 
 TEST_F(Program, CheckWithoutOneProjectIsAWrongCall) {
-  for (const QStringList& arguments : {QStringList{QStringLiteral("--check")},
-                                       QStringList{QStringLiteral("--check"), QStringLiteral("a.tsf"), QStringLiteral("b.tsf")}}) {
+  for (const QStringList& arguments :
+       {QStringList{QStringLiteral("--check")},
+        QStringList{QStringLiteral("--check"), QStringLiteral("a.tsf"), QStringLiteral("b.tsf")}}) {
     const Outcome run = Start(arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, QStringLiteral("usage: tessaform --check PROJECT.tsf\n"));
@@ -129,7 +135,8 @@ TEST_F(Program, CheckWithoutOneProjectIsAWrongCall) {
 
 TEST_F(Program, TheDemoProjectsAreClean) {
   for (const char* project : {"demo.tsf", "demo866.tsf", "demo-sqlite.tsf"}) {
-    const Outcome run = Start({QStringLiteral("--check"), QStringLiteral(TSF_DEMO_DIR "/") + QLatin1String(project)});
+    const Outcome run = Start(
+        {QStringLiteral("--check"), QStringLiteral(TSF_DEMO_DIR "/") + QLatin1String(project)});
     EXPECT_EQ(run.status, 0) << project;
     EXPECT_EQ(run.out, QString()) << project << ": " << run.out.toStdString();
     EXPECT_EQ(run.err, QString()) << project;
@@ -140,42 +147,57 @@ TEST_F(Program, CheckPrintsEachFindingOfABrokenProjectAndFails) {
   const QString examples = QStringLiteral(TSF_SOURCE_DIR "/examples/");
   for (const char* file : {"clients.dbf", "clients.dbt"})
     ASSERT_TRUE(QFile::copy(examples + QLatin1String(file), dir_.filePath(QLatin1String(file))));
-  Write(QStringLiteral("letter.htm"), "<p>Dear ![NAME],\n  born ![DATE2STR(BIRTHDATE)] ![SURNAME]</p>\n![CITY");
+  Write(QStringLiteral("letter.htm"),
+        "<p>Dear ![NAME],\n  born ![DATE2STR(BIRTHDATE)] ![SURNAME]</p>\n![CITY");
   Write(QStringLiteral("note.htm"), "<p>![FIELD_SUBSTR(NAME,2)]</p>");
-  const std::string head = "[Project]\r\nName=Broken\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\n";
+  const std::string head =
+      "[Project]\r\nName=Broken\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\n";
   const std::string tail = "[DocumentTemplate]\r\nFilename=letter.htm;gone.htm;note.htm\r\n";
   Write(QStringLiteral("broken.tsf"), head + "TableFilename=clients.dbf\r\n" + tail);
   Write(QStringLiteral("no-table.tsf"), head + "TableFilename=nothing.dbf\r\n" + tail);
 
-  const QString missing = QStringLiteral("broken.tsf:8:21: error: \"gone.htm\": ") + FromAnsi(
-      "Was unable to open some files mentioned in selected project. Possibly they do not exist. "
-      "Please correct your .tsf file or re-create project. PROJECT WILL NOT BE OPENED.") + QLatin1Char('\n');
+  const QString missing =
+      QStringLiteral("broken.tsf:8:21: error: \"gone.htm\": ") +
+      FromAnsi(
+          "Was unable to open some files mentioned in selected project. Possibly they do not "
+          "exist. "
+          "Please correct your .tsf file or re-create project. PROJECT WILL NOT BE OPENED.") +
+      QLatin1Char('\n');
   Outcome run = Start({QStringLiteral("--check"), QStringLiteral("broken.tsf")});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out.toStdString(),
-            "letter.htm:2:8: error: DATE2STR: \"BIRTHDATE\" is no field, so it writes nothing; did you "
-            "mean \"BIRTH\"?\n"
-            "letter.htm:2:31: error: \"SURNAME\" is no field, keyword or function; did you mean \"NAME\"?\n"
-            "letter.htm:3:1: error: unclosed tag: no \"]\" follows, so nothing after \"![\" is written\n" +
-                missing.toStdString() +
-                "note.htm:1:4: warning: FIELD_SUBSTR: the start \"2)\" is no whole number, so it starts at 1\n");
+  EXPECT_EQ(
+      run.out.toStdString(),
+      "letter.htm:2:8: error: DATE2STR: \"BIRTHDATE\" is no field, so it writes nothing; did you "
+      "mean \"BIRTH\"?\n"
+      "letter.htm:2:31: error: \"SURNAME\" is no field, keyword or function; did you mean "
+      "\"NAME\"?\n"
+      "letter.htm:3:1: error: unclosed tag: no \"]\" follows, so nothing after \"![\" is "
+      "written\n" +
+          missing.toStdString() +
+          "note.htm:1:4: warning: FIELD_SUBSTR: the start \"2)\" is no whole number, so it starts "
+          "at 1\n");
 
   // Without its table the templates' names cannot be checked; the rest is.
   run = Start({QStringLiteral("--check"), QStringLiteral("no-table.tsf")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out.toStdString(),
-            "no-table.tsf:6:15: error: An error occured while opening table or database. Opening process canceled.\n" +
-                QString(missing).replace(QLatin1String("broken.tsf"), QLatin1String("no-table.tsf")).toStdString());
+            "no-table.tsf:6:15: error: An error occured while opening table or database. Opening "
+            "process canceled.\n" +
+                QString(missing)
+                    .replace(QLatin1String("broken.tsf"), QLatin1String("no-table.tsf"))
+                    .toStdString());
 
   run = Start({QStringLiteral("--check"), QStringLiteral("gone.tsf")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, QStringLiteral("gone.tsf:1:1: error: File gone.tsf does not exist!\n"));
 
   // Warnings alone pass.
-  Write(QStringLiteral("warned.tsf"), head + "TableFilename=clients.dbf\r\n[DocumentTemplate]\r\nFilename=note.htm\r\n");
+  Write(QStringLiteral("warned.tsf"),
+        head + "TableFilename=clients.dbf\r\n[DocumentTemplate]\r\nFilename=note.htm\r\n");
   run = Start({QStringLiteral("--check"), QStringLiteral("warned.tsf")});
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.out.startsWith(QStringLiteral("note.htm:1:4: warning: "))) << run.out.toStdString();
+  EXPECT_TRUE(run.out.startsWith(QStringLiteral("note.htm:1:4: warning: ")))
+      << run.out.toStdString();
 }
 
 }  // namespace

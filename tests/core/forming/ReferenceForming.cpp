@@ -68,7 +68,8 @@ struct Resolver {
   // text from the table's code page, the rest from code page 1251.
   std::string ResolveIn(std::string_view tag) {
     if (!utf8) return Resolve(tag);
-    const std::string ansi = ToAnsi(QString::fromUtf8(tag.data(), static_cast<qsizetype>(tag.size())));
+    const std::string ansi =
+        ToAnsi(QString::fromUtf8(tag.data(), static_cast<qsizetype>(tag.size())));
     const bool tableText = IsTableText(ansi);
     const bool wasDos = isDos;
     if (tableText) isDos = false;  // the text as stored
@@ -82,7 +83,8 @@ struct Resolver {
     const std::string key = Key(tag);
     if (FirstField(key) >= 0) return true;
     const std::size_t paren = tag.find('(');
-    if (paren == std::string_view::npos || Key(tag.substr(0, paren)) != "FIELD_SUBSTR") return false;
+    if (paren == std::string_view::npos || Key(tag.substr(0, paren)) != "FIELD_SUBSTR")
+      return false;
     const std::string_view args = tag.substr(paren + 1);
     return FirstField(AnsiUpper(args.substr(0, args.find(',')))) >= 0;
   }

@@ -1,15 +1,15 @@
 // The template checker: each template of the table gives exactly its lines, in the compiler form.
-#include <gtest/gtest.h>
-
 #include "base/AnsiText.h"
 #include "forming/TemplateChecker.h"
+
+#include <gtest/gtest.h>
 
 namespace tsf {
 namespace {
 
 struct CheckCase {
   const char* name;
-  std::string text;  // code page 1251 unless it declares UTF-8
+  std::string text;   // code page 1251 unless it declares UTF-8
   const char* lines;  // UTF-8, one finding a line
 };
 
@@ -20,12 +20,14 @@ const std::string kNameField = ToAnsi(QStringLiteral("ИМЯ"));
 const CheckCase kCases[] = {
     {"every tag kind written right",
      "Dear ![NAME], born ![DATE2STR(BIRTH)] on ![!SHORTDATE] ![ name ] ![DRAW_CHECKBOX(SEX,M)]\n"
-     "![FIELD_SUBSTR(NAME,1,1)]. ![FIELD_SUBSTR(NAME,3,)] 100% ] sure ![" + kNameField + "]",
+     "![FIELD_SUBSTR(NAME,1,1)]. ![FIELD_SUBSTR(NAME,3,)] 100% ] sure ![" +
+         kNameField + "]",
      ""},
     {"unknown name with the closest field", "<p>\n  ![SURNAME]</p>",
      "t.htm:2:3: error: \"SURNAME\" is no field, keyword or function; did you mean \"NAME\"?"},
     {"unknown keyword with the closest keyword", "x\r\n![!shortdat]",
-     "t.htm:2:1: error: \"!shortdat\" is no field, keyword or function; did you mean \"!SHORTDATE\"?"},
+     "t.htm:2:1: error: \"!shortdat\" is no field, keyword or function; did you mean "
+     "\"!SHORTDATE\"?"},
     {"unknown function", "![UPPER(NAME)]",
      "t.htm:1:1: error: \"UPPER(NAME)\" is no field, keyword or function; did you mean \"NAME\"?"},
     {"tag never closed", "a ![NAME b",

@@ -132,8 +132,8 @@ const std::vector<std::string>& Tokens() {
 
 // Tokens of a UTF-8 template: Cyrillic names, values and arguments written in UTF-8.
 const std::vector<std::string>& Utf8Tokens() {
-  static const std::vector<std::string> tokens{"дата", "ДАТА", " Дата ", "Тверь", "м", "Ж",
-                                               "ё", "№", "\xD0", "\xE2\x80"};
+  static const std::vector<std::string> tokens{"дата", "ДАТА", " Дата ", "Тверь", "м",
+                                               "Ж",    "ё",    "№",      "\xD0",  "\xE2\x80"};
   return tokens;
 }
 
@@ -164,8 +164,7 @@ std::string Generate(std::mt19937& rng, bool utf8) {
         text += token() + ")]";
         break;
       }
-      default:
-        text += token();
+      default: text += token();
     }
   }
   return text;

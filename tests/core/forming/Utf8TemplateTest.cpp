@@ -1,14 +1,13 @@
 // Templates that declare UTF-8: how a declaration is found, and what is written into such a
 // template from a code page 1251 and a code page 866 table.
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
 #include "FormingFixture.h"
 #include "TestDoubles.h"
 #include "base/AnsiText.h"
 #include "forming/TemplateCharset.h"
 #include "forming/TemplateEngine.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace tsf {
 namespace {
@@ -35,13 +34,13 @@ TEST(TemplateCharset, FindsAUtf8DeclarationTheWayABrowserDoes) {
       {"meta charset", "<html><head>" + meta, true},
       {"letter case ignored", "<HEAD><META CHARSET=UTF-8>", true},
       {"single quotes, utf8 label", "<meta charset='utf8'>", true},
-      {"meta http-equiv",
-       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">", true},
+      {"meta http-equiv", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
+       true},
       {"http-equiv after content",
        "<meta content='text/html;charset=\"UTF-8\"' http-equiv=content-type>", true},
       {"content without http-equiv", "<meta content=\"text/html; charset=utf-8\">", false},
-      {"http-equiv of another kind",
-       "<meta http-equiv=\"refresh\" content=\"5; charset=utf-8\">", false},
+      {"http-equiv of another kind", "<meta http-equiv=\"refresh\" content=\"5; charset=utf-8\">",
+       false},
       {"another charset", "<meta charset=\"windows-1251\">", false},
       {"the first declaration wins", "<meta charset=\"windows-1251\">" + meta, false},
       {"an unknown label is passed over", "<meta charset=\"no-such-code\">" + meta, true},
@@ -80,9 +79,11 @@ class Utf8Forming : public ::testing::TestWithParam<bool> {
   }
 
   std::string Form(TableEngine& table, const std::string& text) {
-    FormingContext context{table, Dos(), regional_, [] { return QDateTime(QDate(2024, 2, 9), QTime(14, 7)); },
-                           prompts_, nullptr};
-    return std::string(engine_.Form(context, text, static_cast<std::uint32_t>(text.size()), "![", ']'));
+    FormingContext context{table,     Dos(),
+                           regional_, [] { return QDateTime(QDate(2024, 2, 9), QTime(14, 7)); },
+                           prompts_,  nullptr};
+    return std::string(
+        engine_.Form(context, text, static_cast<std::uint32_t>(text.size()), "![", ']'));
   }
 
   RegionalSettings regional_ = Russian();

@@ -32,7 +32,8 @@ QStringList CheckWith(MainFormFixture& f, const std::function<void(TCheckForm&)>
     auto* form = qobject_cast<TCheckForm*>(QApplication::activeModalWidget());
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("Check templates"));
-    for (int i = 0; i < form->FindingsListBox->count(); ++i) lines << form->FindingsListBox->item(i)->text();
+    for (int i = 0; i < form->FindingsListBox->count(); ++i)
+      lines << form->FindingsListBox->item(i)->text();
     act(*form);
   });
   f.Action("Checktemplates1")->trigger();
@@ -63,7 +64,8 @@ class TemplateCheckAndDropTest final : public QObject {
     MainFormFixture f;
     f.Show();
     f.OpenRealProject(dir.path(), 2);
-    const QString t0 = dir.filePath(QStringLiteral("t0.htm")), t1 = dir.filePath(QStringLiteral("t1.htm"));
+    const QString t0 = dir.filePath(QStringLiteral("t0.htm")),
+                  t1 = dir.filePath(QStringLiteral("t1.htm"));
     // Edited and lost since the project was opened: the check reads the files again.
     Write(t1, "1: ![NAME] ![SURNAM]");
     QVERIFY(QFile::remove(t0));
@@ -73,15 +75,18 @@ class TemplateCheckAndDropTest final : public QObject {
       form.FindingsListBox->setCurrentRow(1);
       form.FindingsListBoxDblClick();
     });
-    QCOMPARE(lines, QStringList({
-                        dir.filePath(QStringLiteral("p.tsf")) + QStringLiteral(":7:10: error: \"") + t0 +
-                            QStringLiteral("\": Was unable to open some files mentioned in selected project. "
-                                           "Possibly they do not exist. Please correct your .tsf file or "
-                                           "re-create project. PROJECT WILL NOT BE OPENED."),
-                        t1 + QStringLiteral(":1:12: error: \"SURNAM\" is no field, keyword or function; did "
-                                            "you mean \"NAME\"?"),
-                    }));
-    QCOMPARE(f.shell.calls, QStringList({QStringLiteral("Edit ") + t1 + QStringLiteral(" in ") + dir.path()}));
+    QCOMPARE(
+        lines,
+        QStringList({
+            dir.filePath(QStringLiteral("p.tsf")) + QStringLiteral(":7:10: error: \"") + t0 +
+                QStringLiteral("\": Was unable to open some files mentioned in selected project. "
+                               "Possibly they do not exist. Please correct your .tsf file or "
+                               "re-create project. PROJECT WILL NOT BE OPENED."),
+            t1 + QStringLiteral(":1:12: error: \"SURNAM\" is no field, keyword or function; did "
+                                "you mean \"NAME\"?"),
+        }));
+    QCOMPARE(f.shell.calls,
+             QStringList({QStringLiteral("Edit ") + t1 + QStringLiteral(" in ") + dir.path()}));
 
     // Closed without a choice: nothing is opened.
     f.shell.calls.clear();
@@ -116,7 +121,8 @@ class TemplateCheckAndDropTest final : public QObject {
 
     // Only one local project file is taken; anything else is left to the viewer.
     QVERIFY(!DropOn(f.Form().MyCppWebBrowser, {QUrl::fromLocalFile(page)}));
-    QVERIFY(!DropOn(f.Form().MyCppWebBrowser, {QUrl::fromLocalFile(project), QUrl::fromLocalFile(page)}));
+    QVERIFY(!DropOn(f.Form().MyCppWebBrowser,
+                    {QUrl::fromLocalFile(project), QUrl::fromLocalFile(page)}));
     QVERIFY(!DropOn(f.Form().MyCppWebBrowser, {QUrl(QStringLiteral("https://example.org/p.tsf"))}));
     QCOMPARE(f.Form().StatusText(), kNoProjectStatus);
 
@@ -124,7 +130,9 @@ class TemplateCheckAndDropTest final : public QObject {
     QCOMPARE(f.Form().StatusText(), QStringLiteral("Project \"Demo\" is opened."));
     QCOMPARE(f.Form().State.ProjectFileName, project.toStdString());
     QCOMPARE(f.viewer.calls,
-             QStringList({QStringLiteral("Navigate ") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("TSF formed file 0.htm"))).toString()}));
+             QStringList({QStringLiteral("Navigate ") +
+                          QUrl::fromLocalFile(dir.filePath(QStringLiteral("TSF formed file 0.htm")))
+                              .toString()}));
     QVERIFY(f.prompts.shown.empty());
 
     // On the window itself, with another project open: that one is taken down first.

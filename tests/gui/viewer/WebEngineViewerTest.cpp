@@ -135,8 +135,9 @@ class WebEngineViewerTest : public QObject {
   void showsAUtf8PageAsUtf8() {
     QTemporaryDir dir;
     const QString text = QStringLiteral("Уважаемый Пётр, № 5 — готов.");
-    const QByteArray declarations[] = {"<meta charset=\"utf-8\">", "\xEF\xBB\xBF",
-                                       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"};
+    const QByteArray declarations[] = {
+        "<meta charset=\"utf-8\">", "\xEF\xBB\xBF",
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"};
     WebEngineViewer viewer;
     viewer.show();
     int n = 0;
@@ -153,10 +154,12 @@ class WebEngineViewerTest : public QObject {
     QTemporaryDir dir;
     WriteFile(dir.filePath(QStringLiteral("t.htm")), "<html><body>Dear ![NAME]</body></html>");
     const QString project = dir.filePath(QStringLiteral("drop.tsf"));
-    WriteFile(project, ("[Project]\r\nName=Dropped\r\n[DataStorage]\r\nIsTable=1\r\nTableFilename=" TSF_SOURCE_DIR
-                        "/examples/clients.dbf\r\n[DocumentTemplate]\r\nFilename=" +
-                        dir.filePath(QStringLiteral("t.htm")) + "\r\n")
-                           .toUtf8());
+    WriteFile(
+        project,
+        ("[Project]\r\nName=Dropped\r\n[DataStorage]\r\nIsTable=1\r\nTableFilename=" TSF_SOURCE_DIR
+         "/examples/clients.dbf\r\n[DocumentTemplate]\r\nFilename=" +
+         dir.filePath(QStringLiteral("t.htm")) + "\r\n")
+            .toUtf8());
     ScriptedPrompts prompts;
     RecordingShell shell;
     MainFormSeams seams;
@@ -183,7 +186,8 @@ class WebEngineViewerTest : public QObject {
     QVERIFY(drop.isAccepted());
     QCOMPARE(window.StatusText(), QStringLiteral("Project \"Dropped\" is opened."));
     QVERIFY(loaded.wait(kTimeout));
-    QCOMPARE(window.WebView()->url(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("TSF formed file 0.htm"))));
+    QCOMPARE(window.WebView()->url(),
+             QUrl::fromLocalFile(dir.filePath(QStringLiteral("TSF formed file 0.htm"))));
     QVERIFY(PlainText(*window.WebView()).contains(QStringLiteral("Dear ")));
   }
 
