@@ -3,6 +3,7 @@
 #include "forming/TemplateChecker.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tsf {
 namespace {
@@ -74,6 +75,50 @@ TEST_P(TemplateChecker, GivesItsLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, TemplateChecker, ::testing::ValuesIn(kCases));
+
+// On templates of random pieces, every finding points at a marker: the line and byte column of
+// a "![" of the template.
+TEST(TemplateCheckerPlaces, EveryFindingPointsAtATag) {
+  const char* const pieces[] = {"![",
+                                "]",
+                                "NAME",
+                                "nam",
+                                "(",
+                                ",",
+                                ")",
+                                "\n",
+                                "\r\n",
+                                " ",
+                                "!",
+                                "[",
+                                "é",
+                                "\xD0",
+                                "ДАТА",
+                                "DATE2STR(",
+                                "DRAW_CHECKBOX(",
+                                "FIELD_SUBSTR(",
+                                "x"};
+  const std::vector<CheckedField> fields{{"NAME", false}, {"BIRTH", true}};
+  std::mt19937 rng(14);
+  int checked = 0;
+  for (int t = 0; t < 2000; ++t) {
+    std::string text = t % 3 == 0 ? "<meta charset=utf-8>" : "";
+    for (int n = static_cast<int>(rng() % 40); n > 0; --n)
+      text += pieces[rng() % std::size(pieces)];
+    std::vector<std::size_t> lineStarts{0};
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\n') lineStarts.push_back(i + 1);
+    for (const Finding& f : CheckTemplate("t.htm", text, fields)) {
+      ASSERT_GE(f.line, 1);
+      ASSERT_LE(static_cast<std::size_t>(f.line), lineStarts.size());
+      const std::size_t at =
+          lineStarts[static_cast<std::size_t>(f.line - 1)] + static_cast<std::size_t>(f.column - 1);
+      ASSERT_EQ(text.compare(at, 2, "!["), 0) << ::testing::PrintToString(text);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 2000);  // the templates do hold mistakes
+}
 
 TEST(TemplateCheckerLevels, OnlyErrorsFailTheCheck) {
   const std::vector<CheckedField> fields{{"NAME", false}};
