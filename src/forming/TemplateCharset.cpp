@@ -199,7 +199,14 @@ bool DeclaresUtf8(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return true;
   // A UTF-16 byte-order mark wins over any meta element.
   if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) return false;
-  const auto label = Prescan(bytes.substr(0, kCharsetPrescanBytes)).Run();
+  const std::string_view head = bytes.substr(0, kCharsetPrescanBytes);
+  // Most templates have no meta element at all: that is known without parsing their tags.
+  bool hasMeta = false;
+  for (std::size_t at = head.find('<'); at != std::string_view::npos && !hasMeta;
+       at = head.find('<', at + 1))
+    hasMeta = StartsWithNoCase(head, at, "<meta");
+  if (!hasMeta) return false;
+  const auto label = Prescan(head).Run();
   return label && IsUtf8Label(*label);
 }
 
