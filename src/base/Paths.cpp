@@ -28,9 +28,4 @@ std::string ResourceDirOf(const std::string& appDir) {
   return appDir;
 }
 
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 }  // namespace tsf

@@ -1,11 +1,11 @@
 #include "project/ProjectCheck.h"
 
 #include "base/AnsiText.h"
+#include "base/FileBytes.h"
 #include "base/Paths.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOpening.h"
 
-#include <QFile>
 #include <optional>
 
 namespace tsf {
@@ -13,11 +13,11 @@ namespace {
 
 constexpr const char* kCheckUsage = "usage: tessaform --check PROJECT.tsf\n";
 
+// A file that cannot be read counts as empty, as opening the project takes it.
 std::string ReadAll(const std::string& path) {
-  QFile file(FromPath(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = file.readAll();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  std::string bytes;
+  if (ReadWholeFile(path, bytes) != ReadResult::Ok) bytes.clear();
+  return bytes;
 }
 
 // Where a key's line is in the project file, so a finding about it points there.
@@ -90,7 +90,7 @@ void CheckTemplates(const ProjectPlaces& places, const std::vector<std::string>&
   const std::vector<Finding> atEntries = places.AtTemplates(entries, kNoTemplateMessage);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string& entry = entries[i];
-    if (!IsFile(entry)) {
+    if (!IsExistingFile(entry)) {
       Finding missing = atEntries[i];
       missing.text = QLatin1Char('"') + FromPath(entry) + QStringLiteral("\": ") + missing.text;
       findings.push_back(std::move(missing));
@@ -105,7 +105,7 @@ void CheckTemplates(const ProjectPlaces& places, const std::vector<std::string>&
 
 std::vector<Finding> CheckProject(const std::string& projectPath,
                                   const RegionalSettings& regional) {
-  if (!IsFile(projectPath))
+  if (!IsExistingFile(projectPath))
     return {Finding{projectPath, 1, 1, FindingLevel::Error,
                     FileDoesNotExistMessage(FromPath(projectPath))}};
   const ProjectFile file(projectPath);

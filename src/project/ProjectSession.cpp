@@ -1,6 +1,7 @@
 #include "project/ProjectSession.h"
 
 #include "base/AnsiText.h"
+#include "base/FileBytes.h"
 #include "project/LockFile.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOpening.h"
@@ -163,20 +164,20 @@ std::optional<std::string> ProjectSession::ChooseProjectPath() {
   s.CommandLineOpen = s.ReopenRequested = false;
   s.StartupOpenDone = true;
   if (favorite) {
-    if (!IsFile(s.RequestedPath)) return std::nullopt;
+    if (!IsExistingFile(s.RequestedPath)) return std::nullopt;
     return s.RequestedPath;
   }
   if (commandLine) {
     const QString argument = seams_.arguments.value(0);
     const std::string arg = ToPath(argument);
-    if (!IsFile(arg)) {
+    if (!IsExistingFile(arg)) {
       seams_.prompts.Message(FileDoesNotExistMessage(argument), QStringLiteral("Error"),
                              PromptIcon::Error);
       return std::nullopt;
     }
     // A bare name is the current directory's; a path with a folder is taken as given.
     s.RequestedPath = arg.find('/') == std::string::npos ? JoinPath(CurrentDirectory(), arg) : arg;
-    if (!IsFile(s.RequestedPath)) return std::nullopt;
+    if (!IsExistingFile(s.RequestedPath)) return std::nullopt;
     return s.RequestedPath;
   }
   const auto chosen = seams_.prompts.OpenFile(
