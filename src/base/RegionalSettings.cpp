@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 
 namespace tsf {
 namespace {
@@ -189,7 +190,19 @@ std::optional<QDateTime> ParseShortDateTime(std::string_view text, const Regiona
 }
 
 Clock SystemClock() {
-  return [] { return QDateTime::currentDateTime(); };
+  // The local time of the current second, looked up once a second: every local-time reading
+  // consults the time zone, and a document reads the clock at each date keyword. The patterns
+  // go down to seconds, so the milliseconds dropped are never written.
+  return [] {
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local QDateTime local;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+      second = now;
+      local = QDateTime::fromSecsSinceEpoch(now, Qt::LocalTime);
+    }
+    return local;
+  };
 }
 
 }  // namespace tsf
