@@ -25,9 +25,9 @@ void CreateWindows(MainFormSeams seams) {
   SystemShell& shell = *seams.shell;
   MainForm = new TMainForm(std::move(seams));
   AboutBox = new TAboutBox(shell);
-  InsertRecordForm = new TInsertRecordForm;
-  SearchForm = new TSearchForm(MainForm);
-  BrowseForm = new TBrowseForm;
+  InsertRecordForm = new TInsertRecordForm(MainForm->RecordDialogs());
+  SearchForm = new TSearchForm(MainForm->RecordDialogs(), MainForm);
+  BrowseForm = new TBrowseForm(MainForm->RecordDialogs(), *InsertRecordForm, *SearchForm);
   CreateProjectForm = new TCreateProjectForm;
   GoToRecordForm = new TGoToRecordForm;
   SwitchForm = new TSwitchForm;

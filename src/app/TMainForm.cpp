@@ -11,14 +11,18 @@
 #include "project/DocumentSwitching.h"
 #include "forming/TSwitchForm.h"
 #include "project/RecordNavigation.h"
+#include "table/BrowseColumns.h"
 #include "table/TBrowseForm.h"
 #include "table/TGoToRecordForm.h"
+#include "table/TInsertRecordForm.h"
+#include "table/TSearchForm.h"
 #include "project/PrintAll.h"
 #include "viewer/WebEngineViewer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
@@ -220,6 +224,12 @@ QString TMainForm::StartPagePath() const {
   return FromPath(State.AppDir) + QStringLiteral("/StartPage/NoDocument.htm");
 }
 
+RecordDialogSeams TMainForm::RecordDialogs() { return {MyTable, *seams_.prompts, ShowUncaughtError}; }
+
+RecordInputSettings TMainForm::RecordSettings() const {
+  return {seams_.regional, State.IsDos, State.UsesDatabase};
+}
+
 QString TMainForm::StatusText() const { return statusPanel_->text(); }
 void TMainForm::SetStatusText(const QString& text) { statusPanel_->setText(text); }
 void TMainForm::SetCaption(const QString& text) { setWindowTitle(text); }
@@ -301,17 +311,24 @@ void TMainForm::PrintAllToolButtonClick() { PrintAllDocuments(*session_); }
 
 void TMainForm::TableBrowseToolButtonClick() {
   if (!session_->RequireProject()) return;
-  // The rest comes with the table browser.
+  ApplyBrowseWidths(MyTable);
+  BrowseForm->Prepare(RecordSettings());
+  BrowseForm->exec();
+  session_->Reform();
 }
 
 void TMainForm::AddRecordToolButtonClick() {
   if (!session_->RequireProject()) return;
-  // The rest comes with adding a record.
+  InsertRecordForm->Fill(RecordSettings());
+  if (InsertRecordForm->exec() == QDialog::Accepted) session_->Reform();
 }
 
 void TMainForm::SearchToolButtonClick() {
+  SearchForm->SearchFromFirst();  // also without a project
   if (!session_->RequireProject()) return;
-  // The rest comes with searching for a record.
+  SearchForm->Edit1->setText(QString::number(MyTable.RecNo() + 1));
+  SearchForm->Fill(RecordSettings());
+  if (SearchForm->exec() == QDialog::Accepted) session_->Reform();
 }
 
 // Record navigation.

@@ -8,6 +8,8 @@
 #include "base/RegionalSettings.h"
 #include "project/ProjectSession.h"
 #include "project/SessionView.h"
+#include "table/RecordDialogs.h"
+#include "table/RecordInput.h"
 #include "table/TableEngine.h"
 
 #include <QMainWindow>
@@ -71,6 +73,10 @@ class TMainForm final : public QMainWindow, public SessionView {
   SystemShell& Shell() { return *seams_.shell; }
   // AppDir + "/StartPage/NoDocument.htm".
   QString StartPagePath() const;
+  // What the new-record, search and browser dialogs work with: the table, the prompts, the
+  // application's error box; and, for each use, the open project's charset and kind of table.
+  RecordDialogSeams RecordDialogs();
+  RecordInputSettings RecordSettings() const;
 
   // Controls.
   QToolBar* MyToolBar = nullptr;

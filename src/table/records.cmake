@@ -5,3 +5,10 @@ list(APPEND TSF_CORE_SOURCES
   table/RecordSearch.cpp
   table/BrowseColumns.cpp
 )
+list(APPEND TSF_CORE_HEADERS
+  table/RecordDialogs.h
+)
+list(APPEND TSF_GUI_SOURCES
+  table/TableGridModel.cpp
+  table/ScanProgress.cpp
+)
