@@ -33,6 +33,8 @@ bool ScanProgress::operator()(std::int64_t position) {
     dialog_->setMinimumDuration(0);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
+    // Esc rejects the dialog, which by itself would not count as cancelling.
+    QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), &QProgressDialog::cancel);
   }
   dialog_->setValue(static_cast<int>(std::min<std::int64_t>(kSteps, position * kSteps / count_)));
   QCoreApplication::processEvents();
