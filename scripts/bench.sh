@@ -9,7 +9,7 @@ cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 subjects=("$@")
-[ ${#subjects[@]} -gt 0 ] || subjects=(forming table navigation startup)
+[ ${#subjects[@]} -gt 0 ] || subjects=(forming table navigation startup records)
 for s in "${subjects[@]}"; do
   for exe in "$build/bench/$s"/bench_*; do
     [ -x "$exe" ] || continue

@@ -38,7 +38,9 @@ TBrowseForm::TBrowseForm(RecordDialogSeams seams, TInsertRecordForm& insertForm,
   MakeFixedDialog(*this, "BrowseForm", QStringLiteral("Browse table"), 640, 420);
   BrowseDBGrid = Named(new QTableView(this), "BrowseDBGrid");
   BrowseDBGrid->viewport()->setCursor(Qt::CrossCursor);
-  BrowseDBGrid->verticalHeader()->hide();
+  // No row indicator. A hidden row header costs a pass over a million rows each time the rows
+  // come; one of no width costs nothing.
+  BrowseDBGrid->verticalHeader()->setFixedWidth(0);
   BrowseDBGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   BrowseDBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   BrowseDBGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -82,6 +84,11 @@ TBrowseForm::~TBrowseForm() { DestroyHandler(); }
 
 void TBrowseForm::Prepare(const RecordInputSettings& settings) {
   settings_ = settings;
+  // Row heights before the rows come: a header of a million rows takes a change of the default
+  // height row by row.
+  const int rowHeight = QFontMetrics(BrowseDBGrid->font()).height() + 4;
+  if (BrowseDBGrid->verticalHeader()->defaultSectionSize() != rowHeight)
+    BrowseDBGrid->verticalHeader()->setDefaultSectionSize(rowHeight);
   model_->Attach(settings.isDos);
   SizeColumns();
   FollowTable(model_->CurrentRow());
@@ -92,7 +99,6 @@ void TBrowseForm::Prepare(const RecordInputSettings& settings) {
 void TBrowseForm::SizeColumns() {
   const QFontMetrics cells(BrowseDBGrid->font());
   const QFontMetrics titles(BrowseDBGrid->horizontalHeader()->font());
-  BrowseDBGrid->verticalHeader()->setDefaultSectionSize(cells.height() + 4);
   for (int c = 0; c < model_->columnCount(); ++c) {
     const int width = seams_.table.Fields(c).DisplayWidth() * cells.averageCharWidth() + 6;
     const int title = titles.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 10;

@@ -362,6 +362,11 @@ void TableEngine::Refresh() {
   Fire(AfterRefresh);
 }
 
+bool TableEngine::HasRecordAt(std::int64_t index) {
+  CheckActive();
+  return backend_->HasRecord(index);
+}
+
 void TableEngine::ReadRecordAt(std::int64_t index, Record& out) {
   CheckActive();
   backend_->ReadRecord(index, out);

@@ -118,6 +118,8 @@ class TableEngine {
   // Posts a pending change, then makes the record at `index` current (clamped to the table).
   void MoveTo(std::int64_t index);
 
+  // Whether a record stands at `index`, answered without counting the table where the store can.
+  bool HasRecordAt(std::int64_t index);
   // Reads the record at `index` as stored, without moving the cursor: no event fires and nothing
   // is posted.
   void ReadRecordAt(std::int64_t index, Record& out);

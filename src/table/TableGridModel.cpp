@@ -3,6 +3,7 @@
 #include "base/AnsiText.h"
 #include "table/ValueText.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr std::int64_t kChunkRows = 64;  // rows read together, a screen or two
 constexpr std::size_t kChunks = 16;      // chunks kept; the least recently used goes
+constexpr std::int64_t kFirstRows = 128;  // rows enough for the first screen
 
 bool IsNumber(FieldType t) {
   switch (t) {
@@ -47,32 +49,74 @@ void TableGridModel::Attach(bool dosCharset) {
   Reload();
 }
 
+// Rows go with the table: a closed browser keeps no rows, and the next one starts from none.
 void TableGridModel::Detach() {
   for (const auto& [event, id] : listening_) event->Remove(id);
   listening_.clear();
+  beginResetModel();
+  ++generation_;
+  complete_ = true;
+  rows_ = columns_ = 0;
+  pending_ = typedInto_ = false;
+  cache_.clear();
+  endResetModel();
 }
 
+// The rows come in two steps: those of the first screen at once, the rest (which on a large
+// database table means counting it, and for any large table a row header of that size) in the
+// next turn of the event loop, once that screen is shown.
 void TableGridModel::Reload() {
   const TableEngine& t = seams_.table;
   beginResetModel();
+  ++generation_;
   cache_.clear();
   pending_ = t.State() == DataSetState::Insert;
   typedInto_ = false;
   columns_ = t.FieldCount();
-  std::int64_t rows = 0;
+  rows_ = 0;
+  complete_ = true;
   if (t.Active()) {
     try {
-      rows = seams_.table.RecordCount() + (pending_ ? 1 : 0);
+      rows_ = FirstRows();
     } catch (...) {
       Report(std::current_exception());
     }
   }
-  rows_ = static_cast<int>(std::min<std::int64_t>(rows, INT_MAX));
   endResetModel();
+  if (!complete_) QTimer::singleShot(0, this, [this, generation = generation_] {
+    if (generation == generation_) CountAllRows();
+  });
   emit CurrentRowChanged(CurrentRow());
 }
 
+int TableGridModel::FirstRows() {
+  TableEngine& t = seams_.table;
+  std::int64_t known = 0;
+  while (known < kFirstRows && t.HasRecordAt(known)) ++known;
+  // A current record beyond them, or a new one after the last, needs every row now.
+  complete_ = known < kFirstRows;
+  if (!complete_ && !pending_ && t.RecordIndex() < known) return static_cast<int>(known);
+  complete_ = true;
+  return static_cast<int>(std::min<std::int64_t>(t.RecordCount() + (pending_ ? 1 : 0), INT_MAX));
+}
+
+void TableGridModel::CountAllRows() {
+  if (complete_) return;
+  complete_ = true;
+  std::int64_t total = rows_;
+  try {
+    total = std::min<std::int64_t>(seams_.table.RecordCount(), INT_MAX);
+  } catch (...) {
+    Report(std::current_exception());
+  }
+  if (total <= rows_) return;
+  beginInsertRows(QModelIndex(), rows_, static_cast<int>(total) - 1);
+  rows_ = static_cast<int>(total);
+  endInsertRows();
+}
+
 void TableGridModel::Inserted() {
+  CountAllRows();
   if (!pending_) {
     beginInsertRows(QModelIndex(), rows_, rows_);
     ++rows_;
@@ -85,6 +129,7 @@ void TableGridModel::Inserted() {
 
 // A posted insert is a stored record now, where the store puts it; an edit changed one row.
 void TableGridModel::Posted() {
+  CountAllRows();
   cache_.clear();
   const bool inserted = pending_;
   pending_ = false;
@@ -114,7 +159,10 @@ void TableGridModel::Cancelled() {
   emit CurrentRowChanged(CurrentRow());
 }
 
-void TableGridModel::Scrolled() { emit CurrentRowChanged(CurrentRow()); }
+void TableGridModel::Scrolled() {
+  if (seams_.table.RecordIndex() >= rows_) CountAllRows();
+  emit CurrentRowChanged(CurrentRow());
+}
 
 void TableGridModel::Repaint() {
   cache_.clear();
@@ -143,6 +191,7 @@ void TableGridModel::CancelUnchangedRow() {
 }
 
 void TableGridModel::GoToRow(int row) {
+  CountAllRows();
   if (row < 0 || row == CurrentRow()) return;
   try {
     if (PendingRowUnchanged()) seams_.table.Cancel();

@@ -56,6 +56,8 @@ class TableGridModel final : public QAbstractTableModel {
   QString Shown(const std::string& bytes) const;
   std::string Typed(const QString& text) const;
   void Report(std::exception_ptr error);
+  int FirstRows();
+  void CountAllRows();
   // Table events.
   void Reload();
   void Inserted();
@@ -69,6 +71,10 @@ class TableGridModel final : public QAbstractTableModel {
   int columns_ = 0;
   bool pending_ = false;   // the last row is a record being inserted
   bool typedInto_ = false;  // something was typed into the record being inserted
+  // Every row is known; until then only the first screen's rows are (the table is counted and the
+  // rest added right after that screen is shown).
+  bool complete_ = true;
+  std::uint64_t generation_ = 0;  // a count asked for before the rows were read anew is dropped
   mutable std::vector<Chunk> cache_;
   mutable std::uint64_t uses_ = 0;
   std::vector<std::pair<TableEvent*, int>> listening_;

@@ -4,6 +4,7 @@
 #include "RecordProjects.h"
 #include "WindowTestMain.h"
 #include "app/TsfApplication.h"
+#include "base/AnsiText.h"
 #include "table/MemoryBackend.h"
 #include "table/ScanProgress.h"
 #include "table/TBrowseForm.h"
@@ -291,6 +292,45 @@ class RecordCommandsTest final : public QObject {
     QVERIFY(f.prompts.shown.empty());
   }
 
+  // A large table's browser shows the first screen's rows at once and every row right after;
+  // a current record beyond that screen has every row at once. Ctrl+End reaches the last record.
+  void theBrowserShowsEveryRowAndFollowsTheTable() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    f.Form().MyTable.SetBackendFactory([](const std::string&, const std::string&) {
+      std::vector<Record> rows;
+      for (int i = 1; i <= 1000; ++i) rows.push_back({FieldValue::Text("row" + std::to_string(i))});
+      return std::make_unique<MemoryBackend>(std::vector<FieldDef>{{"NAME", FieldType::ftString, 20}}, rows);
+    });
+    OpenProjectOver(f, dir.path(), QStringLiteral("![NAME]"));
+    QList<int> rows;
+    QString last;
+    WhenShown(BrowseForm, [&] {
+      rows << BrowseForm->GridModel()->rowCount();
+      QTRY_COMPARE(BrowseForm->GridModel()->rowCount(), 1000);
+      QTest::keyClick(BrowseForm->BrowseDBGrid, Qt::Key_End, Qt::ControlModifier);
+      rows << BrowseForm->BrowseDBGrid->currentIndex().row() << f.Form().MyTable.RecNo();
+      last = BrowseForm->GridModel()->data(GridIndex(999, 0), Qt::DisplayRole).toString();
+      BrowseForm->CloseButton->click();
+    });
+    f.Action("Browse1")->trigger();
+    QCOMPARE(rows, QList<int>({128, 999, 1000}));
+    QCOMPARE(last, QStringLiteral("row1000"));
+    QCOMPARE(FormedText(f, dir.path()), QStringLiteral("row1000"));
+
+    f.Form().MyTable.First();
+    f.Form().MyTable.MoveBy(499);
+    WhenShown(BrowseForm, [&] {
+      rows << BrowseForm->GridModel()->rowCount() << BrowseForm->BrowseDBGrid->currentIndex().row();
+      f.Action("Forward1")->trigger();  // the table moves: the grid follows
+      rows << BrowseForm->BrowseDBGrid->currentIndex().row();
+      BrowseForm->CloseButton->click();
+    });
+    f.Action("Browse1")->trigger();
+    QCOMPARE(rows.mid(3), QList<int>({1000, 499, 500}));
+  }
+
   // A refused Post on "&Close" is shown, and the change dropped: no record stays in edit state.
   void aRefusedPostOnCloseLeavesNothingInEdit() {
     QTemporaryDir dir;
@@ -375,6 +415,34 @@ class RecordCommandsTest final : public QObject {
     QCOMPARE(f.viewer.calls, QStringList({"Refresh"}));  // formed once, when the browser closed
     QCOMPARE(FormedText(f, dir.path()), QStringLiteral("Petrov|7|0.25|31.12.01|False"));
     QVERIFY(f.prompts.shown.empty());
+  }
+
+  // A DOS table's text is shown decoded from code page 866 and stored encoded to it, in the
+  // browser and in the new-record dialog alike.
+  void aDosTablesTextIsShownAndStoredInItsCharset() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    OpenPeople(f, dir.path(), Store::Dbf, true);
+    const QString petrov = QStringLiteral("\u041F\u0435\u0442\u0440\u043E\u0432");    // Петров
+    const QString sidorova = QStringLiteral("\u0421\u0438\u0434\u043E\u0440\u043E\u0432\u0430");  // Сидорова
+    QString shown;
+    WhenShown(BrowseForm, [&] {
+      BrowseForm->GridModel()->setData(GridIndex(0, 0), petrov, Qt::EditRole);
+      BrowseForm->BrowseDBGrid->setCurrentIndex(GridIndex(1, 0));  // leaving the row posts it
+      shown = BrowseForm->GridModel()->data(GridIndex(0, 0), Qt::DisplayRole).toString();
+      BrowseForm->CloseButton->click();
+    });
+    f.Action("Browse1")->trigger();
+    QCOMPARE(shown, petrov);
+    f.Action("Gotofirstrecord1")->trigger();
+    QCOMPARE(f.Form().MyTable.FieldByName("NAME").AsString(), ToOem(petrov));
+    QCOMPARE(FormedText(f, dir.path()), petrov + QStringLiteral("|42|1234.5|05.03.70|True"));
+
+    AddWith({sidorova});
+    f.Action("Addnewrecord1")->trigger();
+    QCOMPARE(f.Form().MyTable.FieldByName("NAME").AsString(), ToOem(sidorova));
+    QCOMPARE(FormedText(f, dir.path()), sidorova + QStringLiteral("||||"));
   }
 
   // With the demo open, the three keys show their dialogs.

@@ -53,20 +53,21 @@ void Fill(const std::string& database, const std::string& table) {
   }
 }
 
-void WriteProject(MainFormFixture& f, const QString& folder, const QByteArray& storage, const QByteArray& templateText) {
+void WriteProject(MainFormFixture& f, const QString& folder, const QByteArray& storage, const QByteArray& templateText,
+                  bool dos = false) {
   ::setenv("TEMP", ToPath(folder).c_str(), 1);  // the lock file goes to the test's folder
   const QString templatePath = folder + QStringLiteral("/t0.htm");
   Write(templatePath, templateText);
   Write(folder + QStringLiteral("/p.tsf"), "[Project]\r\nName=People\r\n[DataStorage]\r\n" + storage +
                                                "[DocumentTemplate]\r\nFilename=" + templatePath.toUtf8() +
-                                               "\r\n[Charset]\r\nIsDOS=0\r\n");
+                                               "\r\n[Charset]\r\nIsDOS=" + (dos ? "1" : "0") + "\r\n");
   f.prompts.paths.push_back(folder + QStringLiteral("/p.tsf"));
   f.Action("Openproject1")->trigger();
 }
 
 }  // namespace
 
-void OpenPeople(MainFormFixture& f, const QString& folder, Store store) {
+void OpenPeople(MainFormFixture& f, const QString& folder, Store store, bool dos) {
   const std::string dir = ToPath(folder);
   std::string database, table;
   switch (store) {
@@ -88,7 +89,7 @@ void OpenPeople(MainFormFixture& f, const QString& folder, Store store) {
   const QByteArray storage = "IsTable=" + QByteArray(store == Store::Sqlite ? "0" : "1") +
                              "\r\nDatabaseFilename=" + QByteArray::fromStdString(database) +
                              "\r\nTableFilename=" + QByteArray::fromStdString(table) + "\r\n";
-  WriteProject(f, folder, storage, "![NAME]|![AGE]|![SALARY]|![BORN]|![ACTIVE]");
+  WriteProject(f, folder, storage, "![NAME]|![AGE]|![SALARY]|![BORN]|![ACTIVE]", dos);
 }
 
 void OpenProjectOver(MainFormFixture& f, const QString& folder, const QString& templateText) {

@@ -15,7 +15,8 @@ enum class Store { Dbf, Paradox, Sqlite };
 
 // The people table in `folder`, a project over it with the one template, opened through the
 // Open command. The formed file reads "NAME|AGE|SALARY|BORN|ACTIVE".
-void OpenPeople(MainFormFixture& f, const QString& folder, Store store);
+// A DOS project (IsDOS=1) keeps its table's text in code page 866.
+void OpenPeople(MainFormFixture& f, const QString& folder, Store store, bool dos = false);
 // A project over a table given by the fixture's store factory (any database and table name).
 void OpenProjectOver(MainFormFixture& f, const QString& folder, const QString& templateText);
 QString FormedText(MainFormFixture& f, const QString& folder);
