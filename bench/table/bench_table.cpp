@@ -1,5 +1,6 @@
 // The record store on a million records, dBase and SQLite: open, First to Last, random moves,
-// and a full forward scan reading every field's text (what a search does). SQLite's own scan
+// and a full forward scan moving record by record and reading every field's text (the search
+// itself reads only its fields' stored texts: bench/records). SQLite's own scan
 // of the same rows through its C library is the peer, timed in the same run; figures are given
 // as ratios against it. The tables are generated into a temporary folder before any timing.
 #include "base/AnsiText.h"

@@ -448,7 +448,7 @@ std::int64_t SqlTable::Scan(std::int64_t first, const std::vector<int>& fields, 
   std::int64_t index = first;
   for (; q.next(); ++index) {
     for (std::size_t k = 0; k < fields.size(); ++k)
-      values[k] = SqlToValue(q.value(static_cast<int>(k)), fields_[static_cast<std::size_t>(fields[k])].type);
+      SqlToValueInto(q.value(static_cast<int>(k)), fields_[static_cast<std::size_t>(fields[k])].type, values[k]);
     if (!visit(index, values)) return index;
   }
   if (!count_) count_ = index;
