@@ -23,15 +23,16 @@ TFavoritesForm* FavoritesForm = nullptr;
 
 void CreateWindows(MainFormSeams seams) {
   SystemShell& shell = *seams.shell;
+  Prompts& prompts = *seams.prompts;
   MainForm = new TMainForm(std::move(seams));
   AboutBox = new TAboutBox(shell);
   InsertRecordForm = new TInsertRecordForm(MainForm->RecordDialogs());
   SearchForm = new TSearchForm(MainForm->RecordDialogs(), MainForm);
   BrowseForm = new TBrowseForm(MainForm->RecordDialogs(), *InsertRecordForm, *SearchForm);
-  CreateProjectForm = new TCreateProjectForm;
+  CreateProjectForm = new TCreateProjectForm(prompts);
   GoToRecordForm = new TGoToRecordForm;
   SwitchForm = new TSwitchForm;
-  FavoritesForm = new TFavoritesForm;
+  FavoritesForm = new TFavoritesForm(prompts);
 }
 
 namespace {

@@ -73,6 +73,9 @@ class TMainForm final : public QMainWindow, public SessionView {
   SystemShell& Shell() { return *seams_.shell; }
   // AppDir + "/StartPage/NoDocument.htm".
   QString StartPagePath() const;
+  // Next to the program when a portable copy keeps it there, else in the user's configuration
+  // folder.
+  std::string FavoritesFile() const;
   // What the new-record, search and browser dialogs work with: the table, the prompts, the
   // application's error box; and, for each use, the open project's charset and kind of table.
   RecordDialogSeams RecordDialogs();
