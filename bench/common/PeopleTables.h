@@ -5,12 +5,11 @@
 #include "BulkDbf.h"
 #include "table/DbfBackend.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 
@@ -54,8 +53,12 @@ inline Row MakeRow(int i) {
 
 // Header by the store's own writer, records appended in bulk, then the count set.
 inline void MakeDbf(const std::string& path, int records) {
-  tsf::CreateDbfTable(path, {{"NAME", 'C', 30}, {"CITY", 'C', 20}, {"N", 'N', 8},
-                             {"AMOUNT", 'N', 12, 2}, {"BORN", 'D'}, {"FLAG", 'L'}});
+  tsf::CreateDbfTable(path, {{"NAME", 'C', 30},
+                             {"CITY", 'C', 20},
+                             {"N", 'N', 8},
+                             {"AMOUNT", 'N', 12, 2},
+                             {"BORN", 'D'},
+                             {"FLAG", 'L'}});
   FillDbfInBulk(path, records, [](int i, std::string& out) {
     const Row r = MakeRow(i);
     char record[96];
@@ -66,16 +69,22 @@ inline void MakeDbf(const std::string& path, int records) {
 }
 
 inline void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+    throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 inline void MakeSqlite(const std::string& path, int records) {
   sqlite3* db = nullptr;
   Check(sqlite3_open(path.c_str(), &db), db);
-  Check(sqlite3_exec(db, "CREATE TABLE t (NAME VARCHAR(30), CITY VARCHAR(20), N INTEGER, AMOUNT DOUBLE, "
-                         "BORN DATE, FLAG BOOLEAN); BEGIN", nullptr, nullptr, nullptr), db);
+  Check(
+      sqlite3_exec(db,
+                   "CREATE TABLE t (NAME VARCHAR(30), CITY VARCHAR(20), N INTEGER, AMOUNT DOUBLE, "
+                   "BORN DATE, FLAG BOOLEAN); BEGIN",
+                   nullptr, nullptr, nullptr),
+      db);
   sqlite3_stmt* insert = nullptr;
-  Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr), db);
+  Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr),
+        db);
   char date[16];
   for (int i = 0; i < records; ++i) {
     const Row r = MakeRow(i);
@@ -99,7 +108,9 @@ inline double PeerScanMs(const std::string& path, long long* matches) {
   sqlite3* db = nullptr;
   Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
   sqlite3_stmt* q = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE upper(name) LIKE '%X%'", -1, &q, nullptr), db);
+  Check(sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE upper(name) LIKE '%X%'", -1, &q,
+                           nullptr),
+        db);
   const auto t0 = SteadyClock::now();
   Check(sqlite3_step(q), db);
   const auto t1 = SteadyClock::now();
@@ -122,8 +133,10 @@ inline void MakePeopleTables(const std::string& dir, int records, int small) {
 inline double BestPeerScanMs(const std::string& dir, int records, long long* matches) {
   double best = 1e9;
   for (int i = 0; i < 3; ++i) best = std::min(best, PeerScanMs(dir + "/big.sqlite", matches));
-  std::printf("peer    SQLite C library: SELECT count(*) ... upper(name) LIKE '%%X%%' over %d rows: %.1f ms"
-              " (%lld matches)\n", records, best, *matches);
+  std::printf(
+      "peer    SQLite C library: SELECT count(*) ... upper(name) LIKE '%%X%%' over %d rows: %.1f ms"
+      " (%lld matches)\n",
+      records, best, *matches);
   return best;
 }
 

@@ -20,7 +20,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -35,7 +34,9 @@ constexpr int kScrollSteps = 1000;
 
 class SilentPrompts final : public Prompts {
  public:
-  PromptAnswer Message(const QString&, const QString&, PromptIcon, PromptButtons) override { return PromptAnswer::Ok; }
+  PromptAnswer Message(const QString&, const QString&, PromptIcon, PromptButtons) override {
+    return PromptAnswer::Ok;
+  }
   std::optional<QString> OpenFile(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<QString> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<QString> Folder(const QString&, const QString&) override { return std::nullopt; }
@@ -121,7 +122,8 @@ BrowserFigures Browse(const Where& w) {
   BrowserFigures f;
   auto t = Open(w);
   SilentPrompts prompts;
-  RecordDialogSeams seams{*t, prompts, [](std::exception_ptr) { Fail("the store refused a read"); }};
+  RecordDialogSeams seams{*t, prompts,
+                          [](std::exception_ptr) { Fail("the store refused a read"); }};
   TInsertRecordForm insert(seams);
   TSearchForm search(seams);
   TBrowseForm browse(seams, insert, search);
@@ -138,7 +140,8 @@ BrowserFigures Browse(const Where& w) {
   f.openMs = Ms(t0, SteadyClock::now());
   QCoreApplication::processEvents();  // the rest of the rows
   f.allRowsMs = Ms(t0, SteadyClock::now());
-  if (browse.GridModel()->rowCount() != t->RecordCount()) Fail("the browser does not show every record");
+  if (browse.GridModel()->rowCount() != t->RecordCount())
+    Fail("the browser does not show every record");
 
   t0 = SteadyClock::now();
   QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
@@ -159,18 +162,22 @@ BrowserFigures Browse(const Where& w) {
   return f;
 }
 
-void Report(const char* store, double openMs, double openBaseMs, const char* openBase, double scanMs,
-            double peerMs, long long matches, long long peerMatches, const BrowserFigures& big,
-            const BrowserFigures& small) {
-  std::printf("%-6s open %7.2f ms = %5.2f x %s %.2f ms\n", store, openMs, openMs / openBaseMs, openBase, openBaseMs);
-  std::printf("%-6s search scan %7.1f ms = %4.2f x peer %.1f ms (matches %lld%s)\n", store, scanMs, scanMs / peerMs,
-              peerMs, matches, matches == peerMatches ? ", as the peer" : ", differs from the peer!");
-  std::printf("%-6s browser: first screen %6.1f ms (%4.2f x 10k table %5.1f ms), every row %6.1f ms (%4.2f x %5.1f ms)"
-              " | last row %5.1f ms (%4.2f x %5.1f ms) | scroll step %5.2f ms (%4.2f x %5.2f ms)"
-              " | RSS +%.1f MB from before the browser opened to after scrolling end to end\n",
-              store, big.openMs, big.openMs / small.openMs, small.openMs, big.allRowsMs,
-              big.allRowsMs / small.allRowsMs, small.allRowsMs, big.lastMs, big.lastMs / small.lastMs,
-              small.lastMs, big.stepMs, big.stepMs / small.stepMs, small.stepMs, big.rssGrowthMb);
+void Report(const char* store, double openMs, double openBaseMs, const char* openBase,
+            double scanMs, double peerMs, long long matches, long long peerMatches,
+            const BrowserFigures& big, const BrowserFigures& small) {
+  std::printf("%-6s open %7.2f ms = %5.2f x %s %.2f ms\n", store, openMs, openMs / openBaseMs,
+              openBase, openBaseMs);
+  std::printf("%-6s search scan %7.1f ms = %4.2f x peer %.1f ms (matches %lld%s)\n", store, scanMs,
+              scanMs / peerMs, peerMs, matches,
+              matches == peerMatches ? ", as the peer" : ", differs from the peer!");
+  std::printf(
+      "%-6s browser: first screen %6.1f ms (%4.2f x 10k table %5.1f ms), every row %6.1f ms (%4.2f "
+      "x %5.1f ms)"
+      " | last row %5.1f ms (%4.2f x %5.1f ms) | scroll step %5.2f ms (%4.2f x %5.2f ms)"
+      " | RSS +%.1f MB from before the browser opened to after scrolling end to end\n",
+      store, big.openMs, big.openMs / small.openMs, small.openMs, big.allRowsMs,
+      big.allRowsMs / small.allRowsMs, small.allRowsMs, big.lastMs, big.lastMs / small.lastMs,
+      small.lastMs, big.stepMs, big.stepMs / small.stepMs, small.stepMs, big.rssGrowthMb);
 }
 
 }  // namespace
@@ -189,18 +196,19 @@ int main(int argc, char** argv) {
     const double scan = SearchScanMs(*t);
     const long long matches = Matches(*t);
     const BrowserFigures big = Browse(dbf), small = Browse({"", d + "/small.dbf"});
-    Report("dBase", OpenMs(dbf), RawSqliteOpenMs(d + "/big.sqlite"), "SQLite C open", scan, peerMs, matches,
-           peerMatches, big, small);
+    Report("dBase", OpenMs(dbf), RawSqliteOpenMs(d + "/big.sqlite"), "SQLite C open", scan, peerMs,
+           matches, peerMatches, big, small);
   }
   {
     auto t = Open(sqlite);
     const double scan = SearchScanMs(*t);
     const long long matches = Matches(*t);
     const BrowserFigures big = Browse(sqlite), small = Browse({d + "/small.sqlite", "t"});
-    Report("SQLite", OpenMs(sqlite), RawSqliteOpenMs(d + "/big.sqlite"), "SQLite C open", scan, peerMs, matches,
-           peerMatches, big, small);
+    Report("SQLite", OpenMs(sqlite), RawSqliteOpenMs(d + "/big.sqlite"), "SQLite C open", scan,
+           peerMs, matches, peerMatches, big, small);
   }
-  std::printf("goals: SQLite open < 50 ms; search scan <= 1.00 x peer on dBase, <= 2.00 x on SQLite;"
-              " browser open < 100 ms, last row < 50 ms, RSS growth < 50 MB\n");
+  std::printf(
+      "goals: SQLite open < 50 ms; search scan <= 1.00 x peer on dBase, <= 2.00 x on SQLite;"
+      " browser open < 100 ms, last row < 50 ms, RSS growth < 50 MB\n");
   return 0;
 }

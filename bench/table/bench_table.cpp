@@ -3,22 +3,21 @@
 // itself reads only its fields' stored texts: bench/records). SQLite's own scan
 // of the same rows through its C library is the peer, timed in the same run; figures are given
 // as ratios against it. The tables are generated into a temporary folder before any timing.
-#include "base/AnsiText.h"
 #include "../common/BulkDbf.h"
 #include "../common/PeopleTables.h"
+#include "base/AnsiText.h"
 #include "table/DbfBackend.h"
 #include "table/TableEngine.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <sqlite3.h>
 #include <string>
 
 namespace {

@@ -1,25 +1,25 @@
 #include "app/TMainForm.h"
 
-#include "base/AnsiText.h"
 #include "app/CommandTable.h"
-#include "base/FixedDialog.h"
 #include "app/Globals.h"
 #include "app/MenuBarStyle.h"
-#include "base/SystemShell.h"
 #include "app/TAboutBox.h"
 #include "app/TsfApplication.h"
-#include "project/DocumentSwitching.h"
+#include "base/AnsiText.h"
+#include "base/FixedDialog.h"
+#include "base/SystemShell.h"
 #include "forming/TSwitchForm.h"
+#include "project/DocumentSwitching.h"
+#include "project/Favorites.h"
+#include "project/PrintAll.h"
 #include "project/RecordNavigation.h"
+#include "project/TCreateProjectForm.h"
+#include "project/TFavoritesForm.h"
 #include "table/BrowseColumns.h"
 #include "table/TBrowseForm.h"
 #include "table/TGoToRecordForm.h"
 #include "table/TInsertRecordForm.h"
 #include "table/TSearchForm.h"
-#include "project/PrintAll.h"
-#include "project/Favorites.h"
-#include "project/TCreateProjectForm.h"
-#include "project/TFavoritesForm.h"
 #include "viewer/WebEngineViewer.h"
 
 #include <QCoreApplication>
@@ -228,7 +228,9 @@ QString TMainForm::StartPagePath() const {
   return FromPath(State.AppDir) + QStringLiteral("/StartPage/NoDocument.htm");
 }
 
-RecordDialogSeams TMainForm::RecordDialogs() { return {MyTable, *seams_.prompts, ShowUncaughtError}; }
+RecordDialogSeams TMainForm::RecordDialogs() {
+  return {MyTable, *seams_.prompts, ShowUncaughtError};
+}
 
 RecordInputSettings TMainForm::RecordSettings() const {
   return {seams_.regional, State.IsDos, State.UsesDatabase};

@@ -3,10 +3,10 @@
 // the table. Every command is a handler here; a command that needs a project first compares
 // the status text with kNoProjectStatus. The project logic itself is the session's; the window
 // is its view.
-#include "project/ProjectState.h"
 #include "base/Prompts.h"
 #include "base/RegionalSettings.h"
 #include "project/ProjectSession.h"
+#include "project/ProjectState.h"
 #include "project/SessionView.h"
 #include "table/RecordDialogs.h"
 #include "table/RecordInput.h"

@@ -42,7 +42,8 @@ std::optional<std::int64_t> ReadInteger(std::string_view text, IntegerWidth widt
   }
 
   if (!hex)
-    return negative ? static_cast<std::int64_t>(0u - magnitude) : static_cast<std::int64_t>(magnitude);
+    return negative ? static_cast<std::int64_t>(0u - magnitude)
+                    : static_cast<std::int64_t>(magnitude);
   // The bit pattern, negated within the width when a sign stands before it, read as signed.
   if (bits == 32) {
     const std::uint32_t pattern = static_cast<std::uint32_t>(magnitude);

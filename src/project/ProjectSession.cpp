@@ -63,8 +63,8 @@ std::string CurrentDirectory() {
 ProjectSession::ProjectSession(SessionSeams seams) : seams_(std::move(seams)) {
   if (!seams_.clock) seams_.clock = SystemClock();
   TableEngine& t = seams_.table;
-  for (TableEvent* event : {&t.AfterOpen, &t.AfterInsert, &t.AfterPost, &t.AfterDelete, &t.AfterScroll,
-                            &t.AfterRefresh, &t.OnNewRecord})
+  for (TableEvent* event : {&t.AfterOpen, &t.AfterInsert, &t.AfterPost, &t.AfterDelete,
+                            &t.AfterScroll, &t.AfterRefresh, &t.OnNewRecord})
     listening_.emplace_back(event, event->Add([this] { ScrollEvent(); }));
 }
 

@@ -165,7 +165,11 @@ FieldValue ParseDbfValue(const DbfColumn& c, const FieldDef& def, const char* re
 
 std::optional<std::string_view> DbfStoredText(const DbfColumn& c, const char* record) {
   switch (c.type) {
-    case 'N': case 'F': case 'L': case 'D': case 'M': return std::nullopt;
+    case 'N':
+    case 'F':
+    case 'L':
+    case 'D':
+    case 'M': return std::nullopt;
     default: return TrimRight(Field(c, record));
   }
 }

@@ -34,7 +34,8 @@ void AssignDate(Field field, std::string_view value, const RegionalSettings& reg
 
 bool BooleanOf(std::string_view value) {
   const std::string_view trimmed = AnsiTrim(value);
-  return !trimmed.empty() && (AnsiUpperChar(static_cast<unsigned char>(trimmed[0])) == 'T' || trimmed[0] == '1');
+  return !trimmed.empty() &&
+         (AnsiUpperChar(static_cast<unsigned char>(trimmed[0])) == 'T' || trimmed[0] == '1');
 }
 
 }  // namespace
@@ -51,25 +52,20 @@ void AssignTypedValue(Field field, std::string_view value, const RecordInputSett
   const RegionalSettings& regional = settings.regional;
   switch (field.DataType()) {
     case FieldType::ftSmallint:
-    case FieldType::ftInteger:
-      return AssignInteger(field, value, IntegerWidth::Bits32);
-    case FieldType::ftLargeint:
-      return AssignInteger(field, value, IntegerWidth::Bits64);
+    case FieldType::ftInteger: return AssignInteger(field, value, IntegerWidth::Bits32);
+    case FieldType::ftLargeint: return AssignInteger(field, value, IntegerWidth::Bits64);
     case FieldType::ftWord:
-    case FieldType::ftFloat:
-      return field.SetAsFloat(FloatOf(value, regional.decimalSeparator));
+    case FieldType::ftFloat: return field.SetAsFloat(FloatOf(value, regional.decimalSeparator));
     case FieldType::ftCurrency:
       return field.SetAsCurrency(FloatOf(value, regional.decimalSeparator));
-    case FieldType::ftDate:
-      return AssignDate(field, value, regional);
-    case FieldType::ftBoolean:
-      return field.SetAsBoolean(BooleanOf(value));
-    default:
-      return field.SetAsString(settings.isDos ? WinToDos(value) : std::string(value));
+    case FieldType::ftDate: return AssignDate(field, value, regional);
+    case FieldType::ftBoolean: return field.SetAsBoolean(BooleanOf(value));
+    default: return field.SetAsString(settings.isDos ? WinToDos(value) : std::string(value));
   }
 }
 
-void AddRecord(TableEngine& table, const std::vector<std::string>& values, const RecordInputSettings& settings) {
+void AddRecord(TableEngine& table, const std::vector<std::string>& values,
+               const RecordInputSettings& settings) {
   table.Append();
   try {
     for (int i = 0; i < table.FieldCount() && static_cast<std::size_t>(i) < values.size(); ++i) {

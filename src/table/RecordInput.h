@@ -28,7 +28,8 @@ void AssignTypedValue(Field field, std::string_view value, const RecordInputSett
 // Appends a record, assigns every non-empty typed value (one a field, in field order), posts it,
 // opens a database table again and goes to the last record. A value or record that is refused
 // cancels the append, so nothing half-filled is left pending, and the error is raised again.
-void AddRecord(TableEngine& table, const std::vector<std::string>& values, const RecordInputSettings& settings);
+void AddRecord(TableEngine& table, const std::vector<std::string>& values,
+               const RecordInputSettings& settings);
 
 // Raised by AddRecord when the record was stored but the database table could not be opened
 // again; the table stays open as it was.

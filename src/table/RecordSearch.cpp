@@ -54,20 +54,23 @@ bool CriterionMatcher::Matches(std::string_view fieldText) const {
     if (f.size() != needle_.size()) return false;
     if (!map_) return f == needle_;
     for (std::size_t i = 0; i < f.size(); ++i)
-      if ((*map_)[static_cast<unsigned char>(f[i])] != static_cast<unsigned char>(needle_[i])) return false;
+      if ((*map_)[static_cast<unsigned char>(f[i])] != static_cast<unsigned char>(needle_[i]))
+        return false;
     return true;
   }
   if (needle_.empty() || f.size() < needle_.size()) return false;
   std::string_view haystack = f;
   if (map_) {
     mapped_.resize(f.size());
-    for (std::size_t i = 0; i < f.size(); ++i) mapped_[i] = static_cast<char>((*map_)[static_cast<unsigned char>(f[i])]);
+    for (std::size_t i = 0; i < f.size(); ++i)
+      mapped_[i] = static_cast<char>((*map_)[static_cast<unsigned char>(f[i])]);
     haystack = mapped_;
   }
   return ::memmem(haystack.data(), haystack.size(), needle_.data(), needle_.size()) != nullptr;
 }
 
-SearchOutcome SearchRecord(TableEngine& table, const SearchRequest& request, const SearchProgress& progress) {
+SearchOutcome SearchRecord(TableEngine& table, const SearchRequest& request,
+                           const SearchProgress& progress) {
   const int remembered = table.RecNo();
   table.First();
   if (!request.fromFirst) {
@@ -86,15 +89,17 @@ SearchOutcome SearchRecord(TableEngine& table, const SearchRequest& request, con
       matchers.emplace_back(c.text, request.options);
     }
     const std::int64_t start = table.RecordIndex();
-    found = table.ScanTexts(start, fields, [&](std::int64_t index, const std::vector<std::string_view>& texts) {
-      if (progress && index > start && (index - start) % kSearchProgressStep == 0 && !progress(index)) {
-        cancelled = true;
-        return false;
-      }
-      for (std::size_t k = 0; k < matchers.size(); ++k)
-        if (!matchers[k].Matches(texts[k])) return true;
-      return false;
-    });
+    found = table.ScanTexts(start, fields,
+                            [&](std::int64_t index, const std::vector<std::string_view>& texts) {
+                              if (progress && index > start &&
+                                  (index - start) % kSearchProgressStep == 0 && !progress(index)) {
+                                cancelled = true;
+                                return false;
+                              }
+                              for (std::size_t k = 0; k < matchers.size(); ++k)
+                                if (!matchers[k].Matches(texts[k])) return true;
+                              return false;
+                            });
   }
 
   if (found >= 0 && !cancelled) {

@@ -27,7 +27,8 @@ class CriterionMatcher final {
   bool Matches(std::string_view fieldText) const;
 
  private:
-  const std::array<unsigned char, 256>* map_ = nullptr;  // applied to the field's bytes; none: as stored
+  const std::array<unsigned char, 256>* map_ =
+      nullptr;  // applied to the field's bytes; none: as stored
   std::string needle_;
   bool whole_ = true;
   mutable std::string mapped_;  // the field's bytes through map_, reused from record to record
@@ -55,6 +56,7 @@ using SearchProgress = std::function<bool(std::int64_t position)>;
 // The search of the search dialog: from the first record (or the record number given), the
 // first record where every criterion matches becomes current. Without one, or when stopped, the
 // table goes back to the record that was current.
-SearchOutcome SearchRecord(TableEngine& table, const SearchRequest& request, const SearchProgress& progress = {});
+SearchOutcome SearchRecord(TableEngine& table, const SearchRequest& request,
+                           const SearchProgress& progress = {});
 
 }  // namespace tsf

@@ -53,7 +53,8 @@ class SqlTable final : public TableBackend {
   bool HasRecord(std::int64_t index) override;
   void Reload() override;
   void ReadRecord(std::int64_t index, Record& out) override;
-  std::int64_t Scan(std::int64_t first, const std::vector<int>& fields, const ScanVisitor& visit) override;
+  std::int64_t Scan(std::int64_t first, const std::vector<int>& fields,
+                    const ScanVisitor& visit) override;
   std::int64_t AppendRecord(const Record& values) override;
   void UpdateRecord(std::int64_t index, const Record& values) override;
   void DeleteRecord(std::int64_t index) override;
@@ -101,7 +102,7 @@ class SqlTable final : public TableBackend {
   // Counting a large table is a pass over it: the count is taken when first needed (or seen at
   // the end of a read) and then kept up to date by this table's own changes.
   std::optional<std::int64_t> count_;
-  bool keysKnown_ = false;            // the three below hold
+  bool keysKnown_ = false;  // the three below hold
   std::int64_t minKey_ = 0, maxKey_ = 0;
   bool dense_ = false;                // keys run from min to max without gaps
   std::vector<std::int64_t> keys_;    // every key in order, read when first needed
@@ -276,9 +277,12 @@ void SqlTable::KeyAdded(std::int64_t key) {
 void SqlTable::KeyRemoved(std::int64_t key) {
   if (count_) --*count_;
   if (!keysKnown_) return;
-  if (dense_ && key == minKey_) ++minKey_;
-  else if (dense_ && key == maxKey_) --maxKey_;
-  else dense_ = false;
+  if (dense_ && key == minKey_)
+    ++minKey_;
+  else if (dense_ && key == maxKey_)
+    --maxKey_;
+  else
+    dense_ = false;
   if (count_ && *count_ == 0) dense_ = true;
   if (!keys_.empty()) {
     const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
@@ -296,11 +300,14 @@ QString SqlTable::Limited(const QString& selectWhere, const QString& order, int 
 }
 
 // The rows from `offset` on, to the end.
-QString SqlTable::From(const QString& selectWhere, const QString& order, std::int64_t offset) const {
+QString SqlTable::From(const QString& selectWhere, const QString& order,
+                       std::int64_t offset) const {
   if (Db().driver()->dbmsType() == QSqlDriver::MSSqlServer)
     return QStringLiteral("%1 ORDER BY %2 OFFSET %3 ROWS").arg(selectWhere, order).arg(offset);
   QString sql = QStringLiteral("%1 ORDER BY %2").arg(selectWhere, order);
-  if (offset > 0) sql += sqlite_ ? QStringLiteral(" LIMIT -1 OFFSET %1").arg(offset) : QStringLiteral(" OFFSET %1").arg(offset);
+  if (offset > 0)
+    sql += sqlite_ ? QStringLiteral(" LIMIT -1 OFFSET %1").arg(offset)
+                   : QStringLiteral(" OFFSET %1").arg(offset);
   return sql;
 }
 
@@ -357,7 +364,8 @@ void SqlTable::Fetch(std::int64_t index) {
   windowStart_ = start;
   // A forward read that comes short has met the end: the count is known without counting.
   const int asked = integerKey_ && !next && !prior ? kJumpWindow : kWindow;
-  if (!prior && static_cast<int>(window_.size()) < asked && (next || index == 0 || !window_.empty()))
+  if (!prior && static_cast<int>(window_.size()) < asked &&
+      (next || index == 0 || !window_.empty()))
     count_ = windowStart_ + static_cast<std::int64_t>(window_.size());
 }
 
@@ -367,7 +375,9 @@ bool SqlTable::HasRecord(std::int64_t index) {
   if (InWindow(index)) return true;
   // The record just after the window, or the first, is looked for by reading on; any other by
   // the count.
-  const bool readOn = index == 0 || (!window_.empty() && index == windowStart_ + static_cast<std::int64_t>(window_.size()));
+  const bool readOn =
+      index == 0 ||
+      (!window_.empty() && index == windowStart_ + static_cast<std::int64_t>(window_.size()));
   if (!readOn) return index < RecordCount();
   Fetch(index);
   return InWindow(index);
@@ -431,15 +441,18 @@ void SqlTable::ChangeOrForget(const QString& sql, const QVariantList& params) {
 }
 
 // One forward query over the listed columns only, from the record at `first` to the end.
-std::int64_t SqlTable::Scan(std::int64_t first, const std::vector<int>& fields, const ScanVisitor& visit) {
+std::int64_t SqlTable::Scan(std::int64_t first, const std::vector<int>& fields,
+                            const ScanVisitor& visit) {
   first = std::max<std::int64_t>(first, 0);
   if (!HasRecord(first)) return -1;
   QStringList columns;
   for (int f : fields) columns << columns_.at(f);
-  const QString select = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table_);
+  const QString select =
+      QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table_);
   QSqlQuery q;
   if (integerKey_ && first > 0)
-    q = Run(QStringLiteral("%1 WHERE %2 >= ? ORDER BY %2").arg(select, key_), {qlonglong(KeyAt(first))});
+    q = Run(QStringLiteral("%1 WHERE %2 >= ? ORDER BY %2").arg(select, key_),
+            {qlonglong(KeyAt(first))});
   else if (integerKey_)
     q = Run(QStringLiteral("%1 ORDER BY %2").arg(select, key_));
   else
@@ -448,7 +461,8 @@ std::int64_t SqlTable::Scan(std::int64_t first, const std::vector<int>& fields, 
   std::int64_t index = first;
   for (; q.next(); ++index) {
     for (std::size_t k = 0; k < fields.size(); ++k)
-      SqlToValueInto(q.value(static_cast<int>(k)), fields_[static_cast<std::size_t>(fields[k])].type, values[k]);
+      SqlToValueInto(q.value(static_cast<int>(k)),
+                     fields_[static_cast<std::size_t>(fields[k])].type, values[k]);
     if (!visit(index, values)) return index;
   }
   if (!count_) count_ = index;
@@ -495,7 +509,9 @@ std::int64_t SqlTable::AppendRecord(const Record& values) {
 
 // A key after every other key is the last record's; otherwise the keys before it are counted.
 std::int64_t SqlTable::PositionOfKey(const QVariant& key) {
-  QSqlQuery after = Run(Limited(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ?").arg(key_, table_), key_, 1, 0), {key});
+  QSqlQuery after =
+      Run(Limited(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ?").arg(key_, table_), key_, 1, 0),
+          {key});
   if (!after.next()) return RecordCount() - 1;
   QSqlQuery before = Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 < ?").arg(table_, key_), {key});
   return before.next() ? before.value(0).toLongLong() : RecordCount() - 1;
@@ -533,10 +549,13 @@ void SqlTable::UpdateRecord(std::int64_t index, const Record& values) {
   }
   if (sets.isEmpty()) return;
   const QString where = Identify(index, old, params);
-  ChangeOrForget(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_, sets.join(QStringLiteral(", ")), where), params);
+  ChangeOrForget(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                     .arg(table_, sets.join(QStringLiteral(", ")), where),
+                 params);
   ForgetWindow();
   // A changed key moves the record: the key range is looked up again when next needed.
-  if (keyField_ >= 0 && values[static_cast<std::size_t>(keyField_)] != old[static_cast<std::size_t>(keyField_)]) {
+  if (keyField_ >= 0 &&
+      values[static_cast<std::size_t>(keyField_)] != old[static_cast<std::size_t>(keyField_)]) {
     keysKnown_ = false;
     keys_.clear();
   }
@@ -547,11 +566,14 @@ void SqlTable::DeleteRecord(std::int64_t index) {
   ReadRecord(index, old);
   QVariantList params;
   const QString where = Identify(index, old, params);
-  const std::int64_t key = integerKey_ ? windowKeys_[static_cast<std::size_t>(index - windowStart_)] : 0;
+  const std::int64_t key =
+      integerKey_ ? windowKeys_[static_cast<std::size_t>(index - windowStart_)] : 0;
   ChangeOrForget(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where), params);
   ForgetWindow();
-  if (integerKey_) KeyRemoved(key);
-  else if (count_) --*count_;
+  if (integerKey_)
+    KeyRemoved(key);
+  else if (count_)
+    --*count_;
 }
 
 }  // namespace

@@ -165,19 +165,30 @@ FieldValue SqlToValue(const QVariant& value, FieldType type) {
 // The types SqlToValue reads as text in code page 1251.
 bool IsPlainText(FieldType type) {
   switch (type) {
-    case FieldType::ftBoolean: case FieldType::ftSmallint: case FieldType::ftInteger: case FieldType::ftWord:
-    case FieldType::ftAutoInc: case FieldType::ftLargeint: case FieldType::ftFloat: case FieldType::ftCurrency:
-    case FieldType::ftBCD: case FieldType::ftDate: case FieldType::ftTime: case FieldType::ftDateTime:
-    case FieldType::ftBlob: case FieldType::ftBytes: case FieldType::ftVarBytes: case FieldType::ftGraphic:
-      return false;
-    default:
-      return true;
+    case FieldType::ftBoolean:
+    case FieldType::ftSmallint:
+    case FieldType::ftInteger:
+    case FieldType::ftWord:
+    case FieldType::ftAutoInc:
+    case FieldType::ftLargeint:
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD:
+    case FieldType::ftDate:
+    case FieldType::ftTime:
+    case FieldType::ftDateTime:
+    case FieldType::ftBlob:
+    case FieldType::ftBytes:
+    case FieldType::ftVarBytes:
+    case FieldType::ftGraphic: return false;
+    default: return true;
   }
 }
 
 void SqlToValueInto(const QVariant& value, FieldType type, FieldValue& out) {
   auto* text = std::get_if<std::string>(&out.v);
-  if (text && IsPlainText(type) && value.isValid() && !value.isNull()) return TextToAnsiInto(value.toString(), *text);
+  if (text && IsPlainText(type) && value.isValid() && !value.isNull())
+    return TextToAnsiInto(value.toString(), *text);
   out = SqlToValue(value, type);
 }
 

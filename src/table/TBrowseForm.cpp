@@ -27,13 +27,14 @@ QLabel* FramedLabel(QWidget* parent, const char* name, const QString& text) {
 }
 
 bool Editing(const TableEngine& table) {
-  return table.Active() && (table.State() == DataSetState::Edit || table.State() == DataSetState::Insert);
+  return table.Active() &&
+         (table.State() == DataSetState::Edit || table.State() == DataSetState::Insert);
 }
 
 }  // namespace
 
-TBrowseForm::TBrowseForm(RecordDialogSeams seams, TInsertRecordForm& insertForm, TSearchForm& searchForm,
-                         QWidget* parent)
+TBrowseForm::TBrowseForm(RecordDialogSeams seams, TInsertRecordForm& insertForm,
+                         TSearchForm& searchForm, QWidget* parent)
     : QDialog(parent), seams_(std::move(seams)), insertForm_(insertForm), searchForm_(searchForm) {
   MakeFixedDialog(*this, "BrowseForm", QStringLiteral("Browse table"), 640, 420);
   BrowseDBGrid = Named(new QTableView(this), "BrowseDBGrid");
@@ -44,7 +45,8 @@ TBrowseForm::TBrowseForm(RecordDialogSeams seams, TInsertRecordForm& insertForm,
   BrowseDBGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   BrowseDBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   BrowseDBGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
-  BrowseDBGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+  BrowseDBGrid->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
   BrowseDBGrid->setTabKeyNavigation(true);
   BrowseDBGrid->horizontalHeader()->setSectionsMovable(false);
@@ -56,7 +58,8 @@ TBrowseForm::TBrowseForm(RecordDialogSeams seams, TInsertRecordForm& insertForm,
   BrowseDBGrid->setModel(model_);
   BrowseDBGrid->installEventFilter(this);
   connect(model_, &TableGridModel::CurrentRowChanged, this, &TBrowseForm::FollowTable);
-  connect(BrowseDBGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TBrowseForm::UserMoved);
+  connect(BrowseDBGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TBrowseForm::UserMoved);
 
   Label1 = FramedLabel(this, "Label1", QStringLiteral("Ins - insert a record"));
   Label2 = FramedLabel(this, "Label2", QStringLiteral("Ctrl-Del - delete current record"));
@@ -95,13 +98,16 @@ void TBrowseForm::Prepare(const RecordInputSettings& settings) {
   BrowseDBGrid->setFocus();
 }
 
-// A column as wide as its field's display width in the cell font, and never narrower than its title.
+// A column as wide as its field's display width in the cell font, and never narrower than its
+// title.
 void TBrowseForm::SizeColumns() {
   const QFontMetrics cells(BrowseDBGrid->font());
   const QFontMetrics titles(BrowseDBGrid->horizontalHeader()->font());
   for (int c = 0; c < model_->columnCount(); ++c) {
     const int width = seams_.table.Fields(c).DisplayWidth() * cells.averageCharWidth() + 6;
-    const int title = titles.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 10;
+    const int title = titles.horizontalAdvance(
+                          model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                      10;
     BrowseDBGrid->setColumnWidth(c, std::max(width, title));
   }
 }
@@ -152,8 +158,8 @@ bool TBrowseForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TBrowseForm::DeleteCurrentRecord() {
   if (!seams_.table.Active() || model_->rowCount() == 0) return;
-  if (seams_.prompts.Message(QStringLiteral("Delete record?"), QStringLiteral("Confirm"), PromptIcon::Question,
-                             PromptButtons::OkCancel) != PromptAnswer::Ok)
+  if (seams_.prompts.Message(QStringLiteral("Delete record?"), QStringLiteral("Confirm"),
+                             PromptIcon::Question, PromptButtons::OkCancel) != PromptAnswer::Ok)
     return;
   try {
     seams_.table.Delete();

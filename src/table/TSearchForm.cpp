@@ -15,7 +15,8 @@
 
 namespace tsf {
 
-TSearchForm::TSearchForm(RecordDialogSeams seams, QWidget* parent) : QDialog(parent), seams_(std::move(seams)) {
+TSearchForm::TSearchForm(RecordDialogSeams seams, QWidget* parent)
+    : QDialog(parent), seams_(std::move(seams)) {
   MakeFixedDialog(*this, "SearchForm", QStringLiteral("Search record"), 745, 400);
   SearchRecordStringGrid = MakeRecordGrid(this, "SearchRecordStringGrid");
   WholeWordsCheckBox = Named(new QCheckBox(QStringLiteral("&Treat field's content as one word"), this),
@@ -58,8 +59,9 @@ void TSearchForm::SearchFromFirst() {
 
 void TSearchForm::Fill(const RecordInputSettings& settings) {
   settings_ = settings;
-  FillRecordGrid(*SearchRecordStringGrid, seams_.table, settings.regional,
-                 QStringLiteral("Value of field to search. No search in field(s) with empty search criteria"));
+  FillRecordGrid(
+      *SearchRecordStringGrid, seams_.table, settings.regional,
+      QStringLiteral("Value of field to search. No search in field(s) with empty search criteria"));
 }
 
 // The start number counts only when the search does not start from the first record.
@@ -76,7 +78,8 @@ SearchRequest TSearchForm::Request() const {
     if (!criteria[i].empty()) request.criteria.push_back({static_cast<int>(i), criteria[i]});
   request.fromFirst = SearchCheckBox->isChecked();
   request.startText = ToAnsi(Edit1->text());
-  request.options = SearchOptions{CaseSensCheckBox->isChecked(), WholeWordsCheckBox->isChecked(), settings_.isDos};
+  request.options = SearchOptions{CaseSensCheckBox->isChecked(), WholeWordsCheckBox->isChecked(),
+                                  settings_.isDos};
   return request;
 }
 
@@ -88,8 +91,8 @@ void TSearchForm::OKButtonClick() {
     ScanProgress progress(this, [&table] { return table.RecordCount(); });
     outcome_ = SearchRecord(table, Request(), std::ref(progress));
     if (outcome_ == SearchOutcome::NotFound)
-      seams_.prompts.Message(QStringLiteral("No records matching search criteria!"), QStringLiteral("Information"),
-                             PromptIcon::Information);
+      seams_.prompts.Message(QStringLiteral("No records matching search criteria!"),
+                             QStringLiteral("Information"), PromptIcon::Information);
   } catch (...) {
     outcome_ = SearchOutcome::NotFound;
     seams_.showError(std::current_exception());

@@ -78,7 +78,8 @@ class TableBackend {
   // `fields[k]`), and hands each to `visit` until it returns false. Returns the position it
   // stopped on, or -1 at the end. Stores override it to read in bulk.
   using ScanVisitor = std::function<bool(std::int64_t index, const Record& values)>;
-  virtual std::int64_t Scan(std::int64_t first, const std::vector<int>& fields, const ScanVisitor& visit);
+  virtual std::int64_t Scan(std::int64_t first, const std::vector<int>& fields,
+                            const ScanVisitor& visit);
   // Stores a new record; returns its position in the store's order.
   virtual std::int64_t AppendRecord(const Record& values) = 0;
   virtual void UpdateRecord(std::int64_t index, const Record& values) = 0;

@@ -120,10 +120,12 @@ void Field::SetAsFloat(double value) {
   if (IsFloatType(type)) v = FieldValue::Float(value);
   else if (IsIntegerType(type)) {
     // Only a whole number within 64 bits is an integer; the conversion is undefined beyond.
-    if (value != std::trunc(value) || !(value >= -9.2233720368547758e18 && value < 9.2233720368547758e18))
+    if (value != std::trunc(value) ||
+        !(value >= -9.2233720368547758e18 && value < 9.2233720368547758e18))
       NotValid(FloatText(value, '.'), "integer value");
     v = FieldValue::Integer(static_cast<std::int64_t>(value));
-  } else return SetAsString(FloatText(value, table_->regional_.decimalSeparator));
+  } else
+    return SetAsString(FloatText(value, table_->regional_.decimalSeparator));
   table_->current_.at(static_cast<std::size_t>(index_)) = std::move(v);
 }
 
@@ -186,11 +188,13 @@ void TableEvent::Fire() {
 
 // ---- TableBackend ------------------------------------------------------------------------
 
-std::int64_t TableBackend::Scan(std::int64_t first, const std::vector<int>& fields, const ScanVisitor& visit) {
+std::int64_t TableBackend::Scan(std::int64_t first, const std::vector<int>& fields,
+                                const ScanVisitor& visit) {
   Record record, values(fields.size());
   for (std::int64_t i = std::max<std::int64_t>(first, 0); HasRecord(i); ++i) {
     ReadRecord(i, record);
-    for (std::size_t k = 0; k < fields.size(); ++k) values[k] = std::move(record.at(static_cast<std::size_t>(fields[k])));
+    for (std::size_t k = 0; k < fields.size(); ++k)
+      values[k] = std::move(record.at(static_cast<std::size_t>(fields[k])));
     if (!visit(i, values)) return i;
   }
   return -1;
@@ -257,9 +261,12 @@ void TableEngine::Reopen() {
   try {
     backend = factory_(databaseName_, tableName_);
   } catch (const std::exception& e) {
-    throw TableError("Table " + tableName_ + " could not be opened again; it stays open as it was. " + e.what());
+    throw TableError("Table " + tableName_ +
+                     " could not be opened again; it stays open as it was. " + e.what());
   }
-  if (!backend) throw TableError("Table " + tableName_ + " could not be opened again; it stays open as it was.");
+  if (!backend)
+    throw TableError("Table " + tableName_ +
+                     " could not be opened again; it stays open as it was.");
   backend_.reset();  // the old connection goes before the new table takes over
   Adopt(std::move(backend));
 }
@@ -373,11 +380,13 @@ void TableEngine::ReadRecordAt(std::int64_t index, Record& out) {
   out.resize(backend_->Fields().size());
 }
 
-std::int64_t TableEngine::ScanTexts(std::int64_t first, const std::vector<int>& fields, const TextVisitor& visit) {
+std::int64_t TableEngine::ScanTexts(std::int64_t first, const std::vector<int>& fields,
+                                    const TextVisitor& visit) {
   CheckActive();
   const auto& defs = backend_->Fields();
   for (int f : fields)
-    if (f < 0 || static_cast<std::size_t>(f) >= defs.size()) throw TableError("No field " + std::to_string(f));
+    if (f < 0 || static_cast<std::size_t>(f) >= defs.size())
+      throw TableError("No field " + std::to_string(f));
   std::vector<std::string> formed(fields.size());
   std::vector<std::string_view> texts(fields.size());
   return backend_->Scan(first, fields, [&](std::int64_t index, const Record& values) {
@@ -386,7 +395,8 @@ std::int64_t TableEngine::ScanTexts(std::int64_t first, const std::vector<int>& 
       if (const auto* text = std::get_if<std::string>(&values[k].v)) {
         texts[k] = *text;
       } else {
-        ValueTextInto(defs[static_cast<std::size_t>(fields[k])].type, values[k], regional_, formed[k]);
+        ValueTextInto(defs[static_cast<std::size_t>(fields[k])].type, values[k], regional_,
+                      formed[k]);
         texts[k] = formed[k];
       }
     }

@@ -127,8 +127,10 @@ class TableEngine {
   // stored, without moving the cursor. `visit` gets the record's position and one text a listed
   // field, valid during the call; it returns false to stop. Returns the position it stopped on,
   // or -1 when it ran to the end.
-  using TextVisitor = std::function<bool(std::int64_t index, const std::vector<std::string_view>& texts)>;
-  std::int64_t ScanTexts(std::int64_t first, const std::vector<int>& fields, const TextVisitor& visit);
+  using TextVisitor =
+      std::function<bool(std::int64_t index, const std::vector<std::string_view>& texts)>;
+  std::int64_t ScanTexts(std::int64_t first, const std::vector<int>& fields,
+                         const TextVisitor& visit);
 
   int FieldCount() const;
   Field Fields(int index) { return Field(this, index); }

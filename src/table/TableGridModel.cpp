@@ -10,18 +10,21 @@
 namespace tsf {
 namespace {
 
-constexpr std::int64_t kChunkRows = 64;  // rows read together, a screen or two
-constexpr std::size_t kChunks = 16;      // chunks kept; the least recently used goes
+constexpr std::int64_t kChunkRows = 64;   // rows read together, a screen or two
+constexpr std::size_t kChunks = 16;       // chunks kept; the least recently used goes
 constexpr std::int64_t kFirstRows = 128;  // rows enough for the first screen
 
 bool IsNumber(FieldType t) {
   switch (t) {
-    case FieldType::ftSmallint: case FieldType::ftInteger: case FieldType::ftWord:
-    case FieldType::ftFloat: case FieldType::ftCurrency: case FieldType::ftBCD:
-    case FieldType::ftAutoInc: case FieldType::ftLargeint:
-      return true;
-    default:
-      return false;
+    case FieldType::ftSmallint:
+    case FieldType::ftInteger:
+    case FieldType::ftWord:
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD:
+    case FieldType::ftAutoInc:
+    case FieldType::ftLargeint: return true;
+    default: return false;
   }
 }
 
@@ -83,9 +86,10 @@ void TableGridModel::Reload() {
     }
   }
   endResetModel();
-  if (!complete_) QTimer::singleShot(0, this, [this, generation = generation_] {
-    if (generation == generation_) CountAllRows();
-  });
+  if (!complete_)
+    QTimer::singleShot(0, this, [this, generation = generation_] {
+      if (generation == generation_) CountAllRows();
+    });
   emit CurrentRowChanged(CurrentRow());
 }
 
@@ -215,11 +219,19 @@ void TableGridModel::Report(std::exception_ptr error) {
   if (seams_.showError) seams_.showError(error);
 }
 
-int TableGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-int TableGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+int TableGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+int TableGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : columns_;
+}
 
-QString TableGridModel::Shown(const std::string& bytes) const { return dos_ ? FromOem(bytes) : FromAnsi(bytes); }
-std::string TableGridModel::Typed(const QString& text) const { return dos_ ? ToOem(text) : ToAnsi(text); }
+QString TableGridModel::Shown(const std::string& bytes) const {
+  return dos_ ? FromOem(bytes) : FromAnsi(bytes);
+}
+std::string TableGridModel::Typed(const QString& text) const {
+  return dos_ ? ToOem(text) : ToAnsi(text);
+}
 
 const TableGridModel::Chunk& TableGridModel::ChunkOf(std::int64_t record) const {
   const std::int64_t first = record / kChunkRows * kChunkRows;
@@ -229,14 +241,16 @@ const TableGridModel::Chunk& TableGridModel::ChunkOf(std::int64_t record) const 
       return c;
     }
   if (cache_.size() >= kChunks)
-    cache_.erase(std::min_element(cache_.begin(), cache_.end(),
-                                  [](const Chunk& a, const Chunk& b) { return a.lastUse < b.lastUse; }));
+    cache_.erase(std::min_element(cache_.begin(), cache_.end(), [](const Chunk& a, const Chunk& b) {
+      return a.lastUse < b.lastUse;
+    }));
   Chunk chunk;
   chunk.first = first;
   const std::int64_t stored = rows_ - (pending_ ? 1 : 0);
   const std::int64_t end = std::min(first + kChunkRows, stored);
   chunk.rows.resize(static_cast<std::size_t>(std::max<std::int64_t>(end - first, 0)));
-  for (std::int64_t i = first; i < end; ++i) seams_.table.ReadRecordAt(i, chunk.rows[static_cast<std::size_t>(i - first)]);
+  for (std::int64_t i = first; i < end; ++i)
+    seams_.table.ReadRecordAt(i, chunk.rows[static_cast<std::size_t>(i - first)]);
   chunk.lastUse = ++uses_;
   cache_.push_back(std::move(chunk));
   return cache_.back();
@@ -248,14 +262,16 @@ const FieldValue& TableGridModel::ValueAt(int row, int column) const {
   TableEngine& t = seams_.table;
   if (row == CurrentRow() && t.State() != DataSetState::Browse) return t.Fields(column).Value();
   const Chunk& chunk = ChunkOf(row);
-  return chunk.rows.at(static_cast<std::size_t>(row - chunk.first)).at(static_cast<std::size_t>(column));
+  return chunk.rows.at(static_cast<std::size_t>(row - chunk.first))
+      .at(static_cast<std::size_t>(column));
 }
 
 QVariant TableGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
   try {
     const FieldType type = seams_.table.FieldDefAt(index.column()).type;
-    if (role == Qt::TextAlignmentRole && IsNumber(type)) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole && IsNumber(type))
+      return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     return Shown(ValueText(type, ValueAt(index.row(), index.column()), seams_.table.Regional()));
   } catch (...) {

@@ -67,9 +67,9 @@ class TableGridModel final : public QAbstractTableModel {
 
   RecordDialogSeams seams_;
   bool dos_ = false;
-  int rows_ = 0;           // as the views know them; the record being inserted included
+  int rows_ = 0;  // as the views know them; the record being inserted included
   int columns_ = 0;
-  bool pending_ = false;   // the last row is a record being inserted
+  bool pending_ = false;    // the last row is a record being inserted
   bool typedInto_ = false;  // something was typed into the record being inserted
   // Every row is known; until then only the first screen's rows are (the table is counted and the
   // rest added right after that screen is shown).

@@ -29,7 +29,8 @@ void TwoDecimals(double x, char decimalSeparator, std::string& out) {
 
 }  // namespace
 
-void ValueTextInto(FieldType type, const FieldValue& value, const RegionalSettings& rs, std::string& out) {
+void ValueTextInto(FieldType type, const FieldValue& value, const RegionalSettings& rs,
+                   std::string& out) {
   std::visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
@@ -40,15 +41,22 @@ void ValueTextInto(FieldType type, const FieldValue& value, const RegionalSettin
           const auto res = std::to_chars(buf, buf + sizeof buf, x);
           out.assign(buf, res.ptr);
         } else if constexpr (std::is_same_v<T, double>) {
-          if (type == FieldType::ftCurrency || type == FieldType::ftBCD) TwoDecimals(x, rs.decimalSeparator, out);
-          else ShortestFloat(x, rs.decimalSeparator, out);
+          if (type == FieldType::ftCurrency || type == FieldType::ftBCD)
+            TwoDecimals(x, rs.decimalSeparator, out);
+          else
+            ShortestFloat(x, rs.decimalSeparator, out);
         } else if constexpr (std::is_same_v<T, bool>) {
           out = x ? "True" : "False";
         } else if constexpr (std::is_same_v<T, QDateTime>) {
-          if (!x.isValid()) out.clear();
-          else if (type == FieldType::ftDate) out = FormatDateTime(rs.shortDateFormat, x, rs);
-          else if (type == FieldType::ftTime) out = FormatDateTime(rs.longTimeFormat, x, rs);
-          else out = FormatDateTime(rs.shortDateFormat, x, rs) + " " + FormatDateTime(rs.longTimeFormat, x, rs);
+          if (!x.isValid())
+            out.clear();
+          else if (type == FieldType::ftDate)
+            out = FormatDateTime(rs.shortDateFormat, x, rs);
+          else if (type == FieldType::ftTime)
+            out = FormatDateTime(rs.longTimeFormat, x, rs);
+          else
+            out = FormatDateTime(rs.shortDateFormat, x, rs) + " " +
+                  FormatDateTime(rs.longTimeFormat, x, rs);
         } else {
           out = x;
         }
@@ -64,7 +72,8 @@ std::optional<double> ReadFloat(std::string_view text, char decimalSeparator) {
     negative = s.front() == '-';
     s.erase(0, 1);
   }
-  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == decimalSeparator))
+  if (s.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == decimalSeparator))
     return std::nullopt;  // no sign twice, no "inf" or "nan"
   for (char& c : s) {
     if (c == '.' && decimalSeparator != '.') return std::nullopt;
@@ -72,7 +81,8 @@ std::optional<double> ReadFloat(std::string_view text, char decimalSeparator) {
   }
   double v = 0;
   const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v))
+    return std::nullopt;
   return negative ? -v : v;
 }
 

@@ -63,7 +63,8 @@ TEST(IntegerText, ReadsDecimalAndHexadecimalWithinTheWidth) {
 
 TEST(IntegerText, TextOutsideLatinIsNoNumber) {
   EXPECT_EQ(TextToInteger(QStringLiteral("1\u0661")), std::nullopt);  // an Arabic-Indic digit
-  EXPECT_EQ(TextToInteger(QStringLiteral("\u00A012")), std::nullopt);  // a no-break space is no blank
+  EXPECT_EQ(TextToInteger(QStringLiteral("\u00A012")),
+            std::nullopt);  // a no-break space is no blank
 }
 
 }  // namespace

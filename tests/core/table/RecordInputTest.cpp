@@ -9,9 +9,9 @@
 namespace tsf {
 namespace {
 
-const FieldType kTypes[] = {FieldType::ftString,  FieldType::ftSmallint, FieldType::ftInteger,
-                            FieldType::ftLargeint, FieldType::ftWord,    FieldType::ftFloat,
-                            FieldType::ftCurrency, FieldType::ftDate,    FieldType::ftBoolean,
+const FieldType kTypes[] = {FieldType::ftString,   FieldType::ftSmallint, FieldType::ftInteger,
+                            FieldType::ftLargeint, FieldType::ftWord,     FieldType::ftFloat,
+                            FieldType::ftCurrency, FieldType::ftDate,     FieldType::ftBoolean,
                             FieldType::ftMemo};
 
 std::vector<FieldDef> AllTypes() {
@@ -43,8 +43,8 @@ int IndexOf(FieldType type) {
 struct InputCase {
   FieldType type;
   const char* typed;
-  FieldValue stored;   // null: nothing assigned
-  const char* error;   // the message when the value is refused
+  FieldValue stored;  // null: nothing assigned
+  const char* error;  // the message when the value is refused
 };
 
 FieldValue Day(int y, int m, int d) { return FieldValue::DateTime(WallClock(QDate(y, m, d))); }
@@ -52,14 +52,17 @@ FieldValue Day(int y, int m, int d) { return FieldValue::DateTime(WallClock(QDat
 void ExpectSame(const FieldValue& actual, const FieldValue& expected) {
   const auto* a = std::get_if<double>(&actual.v);
   const auto* e = std::get_if<double>(&expected.v);
-  if (a && e) EXPECT_DOUBLE_EQ(*a, *e);
-  else EXPECT_EQ(actual, expected);
+  if (a && e)
+    EXPECT_DOUBLE_EQ(*a, *e);
+  else
+    EXPECT_EQ(actual, expected);
 }
 
 void RunCases(const std::vector<InputCase>& cases, const RecordInputSettings& settings) {
   auto table = OpenTable(nullptr);
   for (const InputCase& c : cases) {
-    SCOPED_TRACE(std::string("type ") + std::to_string(static_cast<int>(c.type)) + " \"" + c.typed + "\"");
+    SCOPED_TRACE(std::string("type ") + std::to_string(static_cast<int>(c.type)) + " \"" + c.typed +
+                 "\"");
     table->Append();
     Field field = table->Fields(IndexOf(c.type));
     try {
@@ -92,7 +95,8 @@ TEST(TypedValues, ConvertByTheFieldsType) {
       // A 64-bit field takes 64-bit values.
       {T::ftLargeint, "99999999999", FieldValue::Integer(99999999999LL), nullptr},
       {T::ftLargeint, "$FFFFFFFF", FieldValue::Integer(4294967295LL), nullptr},
-      {T::ftLargeint, "9223372036854775808", none, "'9223372036854775808' is not a valid integer value"},
+      {T::ftLargeint, "9223372036854775808", none,
+       "'9223372036854775808' is not a valid integer value"},
       {T::ftFloat, "1.45078", FieldValue::Float(1.45078), nullptr},
       {T::ftFloat, " 2.5 ", FieldValue::Float(2.5), nullptr},
       {T::ftFloat, "-1e3", FieldValue::Float(-1000), nullptr},
@@ -120,7 +124,8 @@ TEST(TypedValues, ConvertByTheFieldsType) {
       {T::ftBoolean, "F", FieldValue::Boolean(false), nullptr},
       {T::ftBoolean, "   ", FieldValue::Boolean(false), nullptr},
       {T::ftString, "   ", FieldValue::Text("   "), nullptr},
-      {T::ftString, "\xCF\xE5\xF2\xF0\xEE\xE2", FieldValue::Text("\xCF\xE5\xF2\xF0\xEE\xE2"), nullptr},
+      {T::ftString, "\xCF\xE5\xF2\xF0\xEE\xE2", FieldValue::Text("\xCF\xE5\xF2\xF0\xEE\xE2"),
+       nullptr},
       {T::ftMemo, "a memo", FieldValue::Text("a memo"), nullptr},
   };
   RecordInputSettings settings;

@@ -13,8 +13,8 @@ namespace {
 // Code page 1251 and 866 bytes of the words the cases use.
 const std::string kIvanova = "\xC8\xE2\xE0\xED\xEE\xE2\xE0";  // Иванова
 const std::string kivanova = "\xE8\xE2\xE0\xED\xEE\xE2\xE0";  // иванова
-const std::string kVAN = "\xC2\xC0\xCD";                       // ВАН
-const std::string kvan = "\xE2\xE0\xED";                       // ван
+const std::string kVAN = "\xC2\xC0\xCD";                      // ВАН
+const std::string kvan = "\xE2\xE0\xED";                      // ван
 
 struct MatchCase {
   std::string field, criterion;
@@ -30,45 +30,48 @@ void RunMatchCases(const std::vector<MatchCase>& cases, bool isDos) {
     for (bool caseSensitive : {true, false})
       for (bool whole : {true, false}) {
         const CriterionMatcher matcher(c.criterion, SearchOptions{caseSensitive, whole, isDos});
-        EXPECT_EQ(matcher.Matches(c.field), expected[k]) << "case " << caseSensitive << " whole " << whole;
+        EXPECT_EQ(matcher.Matches(c.field), expected[k])
+            << "case " << caseSensitive << " whole " << whole;
         ++k;
       }
   }
 }
 
 TEST(CriterionMatcher, WindowsCharset) {
-  RunMatchCases({
-                    {"KETTLE   ", "kettle", false, false, true, true},
-                    {"KETTLES", "kettle", false, false, false, true},
-                    {"Kettle", "ETT", false, false, false, true},
-                    {"Kettle", "ett", false, true, false, true},
-                    {"Kettle", " Kettle\t", true, true, true, true},
-                    {"\tKettle\r\n", "kettle", false, false, true, true},
-                    {"", "   ", true, false, true, false},
-                    {"  ", "", true, false, true, false},
-                    {"x", "  ", false, false, false, false},
-                    {kIvanova, kivanova, false, false, true, true},
-                    {kIvanova, kVAN, false, false, false, true},
-                    {"42", "42", true, true, true, true},
-                    {"142", "42", false, true, false, true},
-                },
-                false);
+  RunMatchCases(
+      {
+          {"KETTLE   ", "kettle", false, false, true, true},
+          {"KETTLES", "kettle", false, false, false, true},
+          {"Kettle", "ETT", false, false, false, true},
+          {"Kettle", "ett", false, true, false, true},
+          {"Kettle", " Kettle\t", true, true, true, true},
+          {"\tKettle\r\n", "kettle", false, false, true, true},
+          {"", "   ", true, false, true, false},
+          {"  ", "", true, false, true, false},
+          {"x", "  ", false, false, false, false},
+          {kIvanova, kivanova, false, false, true, true},
+          {kIvanova, kVAN, false, false, false, true},
+          {"42", "42", true, true, true, true},
+          {"142", "42", false, true, false, true},
+      },
+      false);
 }
 
 TEST(CriterionMatcher, DosCharsetFindsTheWordTypedInWindowsCharset) {
   const std::string stored = WinToDos(kIvanova);
-  RunMatchCases({
-                    {stored, kIvanova, true, true, true, true},
-                    {stored, kivanova, false, false, true, true},
-                    {stored, kvan, false, true, false, true},
-                    {stored, kVAN, false, false, false, true},
-                    {stored + "  ", kIvanova, true, true, true, true},
-                    {kIvanova, kIvanova, false, false, false, false},
-                    // A box-drawing byte of 866 passes dos_to_win unchanged and then reads as
-                    // the 1251 letter of that byte; compared as stored, it is no such letter.
-                    {"\xC4", "\xC4", false, true, true, true},
-                },
-                true);
+  RunMatchCases(
+      {
+          {stored, kIvanova, true, true, true, true},
+          {stored, kivanova, false, false, true, true},
+          {stored, kvan, false, true, false, true},
+          {stored, kVAN, false, false, false, true},
+          {stored + "  ", kIvanova, true, true, true, true},
+          {kIvanova, kIvanova, false, false, false, false},
+          // A box-drawing byte of 866 passes dos_to_win unchanged and then reads as
+          // the 1251 letter of that byte; compared as stored, it is no such letter.
+          {"\xC4", "\xC4", false, true, true, true},
+      },
+      true);
 }
 
 // NAME CITY N BORN: five records, the third and fifth in Omsk.
@@ -81,10 +84,12 @@ std::unique_ptr<TableEngine> People(int extra = 0) {
   const char* names[] = {"Ivanov", "Petrov", "Sidorov", "Kettle", "Petrova"};
   const char* cities[] = {"Tver", "Kursk", "Omsk", "Tver", "Omsk"};
   for (int i = 0; i < 5; ++i)
-    rows.push_back({FieldValue::Text(names[i]), FieldValue::Text(cities[i]), FieldValue::Integer(40 + i),
+    rows.push_back({FieldValue::Text(names[i]), FieldValue::Text(cities[i]),
+                    FieldValue::Integer(40 + i),
                     FieldValue::DateTime(WallClock(QDate(1970, 3, 5 + i)))});
   for (int i = 0; i < extra; ++i)
-    rows.push_back({FieldValue::Text("Filler"), FieldValue::Text("Nowhere"), FieldValue::Null(), FieldValue::Null()});
+    rows.push_back({FieldValue::Text("Filler"), FieldValue::Text("Nowhere"), FieldValue::Null(),
+                    FieldValue::Null()});
   auto table = std::make_unique<TableEngine>();
   table->SetRegionalSettings(RegionalSettings::Fixed());
   table->SetBackendFactory([fields, rows](const std::string&, const std::string&) {
@@ -107,7 +112,8 @@ TEST(SearchRecord, StopsOnTheFirstRecordWhereEveryCriterionMatches) {
   table->AfterScroll.Add([&scrolls] { ++scrolls; });
   table->MoveBy(1);
   scrolls = 0;
-  EXPECT_EQ(SearchRecord(*table, Criteria({{0, "petrov"}, {1, "omsk"}}, false)), SearchOutcome::Found);
+  EXPECT_EQ(SearchRecord(*table, Criteria({{0, "petrov"}, {1, "omsk"}}, false)),
+            SearchOutcome::Found);
   EXPECT_EQ(table->RecNo(), 5);  // Petrov in Kursk matches one criterion only
   EXPECT_LE(scrolls, 2);         // the table is not moved record by record
 
@@ -172,11 +178,11 @@ TEST(BrowseWidths, ShareSeventyThreeCharactersAmongFewOrNarrowColumns) {
   };
   const WidthCase cases[] = {
       {{10, 10}, {36, 36}},
-      {{100, 100}, {36, 36}},                      // fewer than 3 columns
+      {{100, 100}, {36, 36}},  // fewer than 3 columns
       {{10, 10, 10}, {24, 24, 24}},
-      {{20, 20, 20, 20}, {20, 20, 20, 20}},        // 80 bytes: kept
-      {{30, 20, 10, 13}, {18, 18, 18, 18}},        // 73 bytes
-      {{}, {}},                                    // no field: nothing to share
+      {{20, 20, 20, 20}, {20, 20, 20, 20}},  // 80 bytes: kept
+      {{30, 20, 10, 13}, {18, 18, 18, 18}},  // 73 bytes
+      {{}, {}},                              // no field: nothing to share
   };
   for (const WidthCase& c : cases) {
     std::vector<FieldDef> fields;

@@ -82,8 +82,10 @@ TEST_F(SqliteStore, AppendedRecordIsFoundAtItsPlaceAfterGaps) {
 // The count and the key list are taken once; the table's own changes keep them right, so reads
 // by position still land on the right record after deletes in the middle and appends.
 TEST_P(SqliteWindows, PositionsStayRightAfterTheTablesOwnChanges) {
-  std::vector<QString> sql = {QStringLiteral("CREATE TABLE t (N INTEGER, LABEL VARCHAR(10))"), QStringLiteral("BEGIN")};
-  for (int i = 1; i <= 300; ++i) sql.push_back(QStringLiteral("INSERT INTO t VALUES (%1, 'r%1')").arg(i));
+  std::vector<QString> sql = {QStringLiteral("CREATE TABLE t (N INTEGER, LABEL VARCHAR(10))"),
+                              QStringLiteral("BEGIN")};
+  for (int i = 1; i <= 300; ++i)
+    sql.push_back(QStringLiteral("INSERT INTO t VALUES (%1, 'r%1')").arg(i));
   sql.push_back(QStringLiteral("COMMIT"));
   if (GetParam()) sql.push_back(QStringLiteral("DELETE FROM t WHERE N % 7 = 0"));
   Sql(sql);
@@ -145,8 +147,10 @@ TEST_F(SqliteStore, AddingARecordOpensTheTableAgainAndSurvivesAFailedOpen) {
     AddRecord(t, {"d", "0x4"}, settings);
     FAIL() << "the table opened again";
   } catch (const ReopenError& e) {
-    EXPECT_EQ(std::string(e.what()), "The record was added. Table t could not be opened again; it stays open as it "
-                                     "was. Cannot open database " + file_.toStdString());
+    EXPECT_EQ(std::string(e.what()),
+              "The record was added. Table t could not be opened again; it stays open as it "
+              "was. Cannot open database " +
+                  file_.toStdString());
   }
   EXPECT_EQ(opens, 1);
   ASSERT_TRUE(t.Active());

@@ -297,21 +297,24 @@ TEST_P(TableStore, ScansTheTextFormsOfTheListedFields) {
   const int name = t->FieldByName("NAME").Index(), age = t->FieldByName("AGE").Index(),
             born = t->FieldByName("BORN").Index(), notes = t->FieldByName("NOTES").Index();
   std::vector<std::string> seen;
-  const std::int64_t end = t->ScanTexts(0, {born, name, age, notes}, [&](std::int64_t i, const auto& texts) {
-    std::string line = std::to_string(i);
-    for (std::string_view text : texts) line += "|" + std::string(text);
-    seen.push_back(line);
-    return true;
-  });
+  const std::int64_t end =
+      t->ScanTexts(0, {born, name, age, notes}, [&](std::int64_t i, const auto& texts) {
+        std::string line = std::to_string(i);
+        for (std::string_view text : texts) line += "|" + std::string(text);
+        seen.push_back(line);
+        return true;
+      });
   EXPECT_EQ(end, -1);
   EXPECT_EQ(seen, (std::vector<std::string>{"0|05.03.70|Ivanov|42|Likes long walks by the river",
                                             "1|31.12.01|" + kPetrov + "|7|Short",
                                             "2||" + kRows[2].name + "||"}));
   std::vector<std::int64_t> visited;
-  EXPECT_EQ(t->ScanTexts(1, {name}, [&](std::int64_t i, const auto&) {
-    visited.push_back(i);
-    return i < 2;
-  }), 2);
+  EXPECT_EQ(t->ScanTexts(1, {name},
+                         [&](std::int64_t i, const auto&) {
+                           visited.push_back(i);
+                           return i < 2;
+                         }),
+            2);
   EXPECT_EQ(visited, (std::vector<std::int64_t>{1, 2}));
   EXPECT_EQ(t->ScanTexts(3, {name}, [](std::int64_t, const auto&) { return true; }), -1);
   EXPECT_EQ(t->RecNo(), 1);

@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringEncoder>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>

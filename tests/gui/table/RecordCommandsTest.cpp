@@ -38,7 +38,8 @@ QString Cell(QTableWidget* grid, int row, int column) { return grid->item(row, c
 // Types the values (one a field, empty: left alone) and presses OK.
 void AddWith(const QStringList& values) {
   WhenShown(InsertRecordForm, [values] {
-    for (int i = 0; i < values.size(); ++i) Type(InsertRecordForm->InsertRecordStringGrid, i + 1, values[i]);
+    for (int i = 0; i < values.size(); ++i)
+      Type(InsertRecordForm->InsertRecordStringGrid, i + 1, values[i]);
     InsertRecordForm->OKButton->click();
   });
 }
@@ -47,7 +48,8 @@ void AddWith(const QStringList& values) {
 void SearchWith(const QStringList& criteria, std::function<void()> prepare = {}) {
   WhenShown(SearchForm, [criteria, prepare] {
     if (prepare) prepare();
-    for (int i = 0; i < criteria.size(); ++i) Type(SearchForm->SearchRecordStringGrid, i + 1, criteria[i]);
+    for (int i = 0; i < criteria.size(); ++i)
+      Type(SearchForm->SearchRecordStringGrid, i + 1, criteria[i]);
     SearchForm->OKButton->click();
   });
 }
@@ -75,8 +77,10 @@ class RecordCommandsTest final : public QObject {
     QStringList rows;
     WhenShown(InsertRecordForm, [&rows] {
       QTableWidget* grid = InsertRecordForm->InsertRecordStringGrid;
-      for (int r = 0; r < grid->rowCount(); ++r) rows << Cell(grid, r, 0) + " / " + Cell(grid, r, 1) + " / " + Cell(grid, r, 2);
-      for (const auto& [row, text] : {std::pair{1, "Kuznetsov"}, {2, "$1F"}, {3, "12.5"}, {4, "01/02/2003"}, {5, " t "}})
+      for (int r = 0; r < grid->rowCount(); ++r)
+        rows << Cell(grid, r, 0) + " / " + Cell(grid, r, 1) + " / " + Cell(grid, r, 2);
+      for (const auto& [row, text] :
+           {std::pair{1, "Kuznetsov"}, {2, "$1F"}, {3, "12.5"}, {4, "01/02/2003"}, {5, " t "}})
         Type(grid, row, QString::fromLatin1(text));
       InsertRecordForm->OKButton->click();
     });
@@ -86,7 +90,8 @@ class RecordCommandsTest final : public QObject {
                                 "NAME / Text / ", QStringLiteral("AGE / Integer (325) / "),
                                 "SALARY / Float (1.45078) / ", "BORN / dd.mm.yy or yyyy / ",
                                 "ACTIVE / True or False / "}));
-    QVERIFY2(f.prompts.shown.empty(), qPrintable(f.prompts.shown.empty() ? QString() : f.prompts.shown.back().text));
+    QVERIFY2(f.prompts.shown.empty(),
+             qPrintable(f.prompts.shown.empty() ? QString() : f.prompts.shown.back().text));
     QCOMPARE(f.Form().CounterLabel->text(), QStringLiteral("4"));
     QCOMPARE(FormedText(f, dir.path()), QStringLiteral("Kuznetsov|31|12.5|01.02.03|True"));
     QCOMPARE(f.viewer.calls, QStringList({"Refresh"}));
@@ -97,12 +102,18 @@ class RecordCommandsTest final : public QObject {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("integer with a blank") << 2 << "12 " << "'12 ' is not a valid integer value";
-    QTest::newRow("integer text") << 2 << "abc" << "'abc' is not a valid integer value";
-    QTest::newRow("integer beyond 32 bits") << 2 << "99999999999" << "'99999999999' is not a valid integer value";
-    QTest::newRow("float text") << 3 << "abc" << "'abc' is not a valid floating point value";
-    QTest::newRow("date") << 4 << "1.2.2003" << "'1...2.03' is not a valid date and time";
-    QTest::newRow("store refusal") << 2 << "1000" << "Value 1000 does not fit field AGE (width 3)";
+    QTest::newRow("integer with a blank") << 2 << "12 "
+                                          << "'12 ' is not a valid integer value";
+    QTest::newRow("integer text") << 2 << "abc"
+                                  << "'abc' is not a valid integer value";
+    QTest::newRow("integer beyond 32 bits") << 2 << "99999999999"
+                                            << "'99999999999' is not a valid integer value";
+    QTest::newRow("float text") << 3 << "abc"
+                                << "'abc' is not a valid floating point value";
+    QTest::newRow("date") << 4 << "1.2.2003"
+                          << "'1...2.03' is not a valid date and time";
+    QTest::newRow("store refusal") << 2 << "1000"
+                                   << "Value 1000 does not fit field AGE (width 3)";
   }
 
   void aRefusedValueKeepsTheDialogOpenWithItsText() {
@@ -133,7 +144,8 @@ class RecordCommandsTest final : public QObject {
     QCOMPARE(f.prompts.shown.front().text, message);
     QCOMPARE(f.prompts.shown.front().caption, kErrorCaption);
     QCOMPARE(f.prompts.shown.front().icon, PromptIcon::Error);
-    QCOMPARE(f.Form().MyTable.RecordCount(), 4);  // the refused try stored nothing, the second one record
+    QCOMPARE(f.Form().MyTable.RecordCount(),
+             4);  // the refused try stored nothing, the second one record
     QCOMPARE(FormedText(f, dir.path()).section(QLatin1Char('|'), 0, 0), QStringLiteral("Kept"));
 
     QStringList values;
@@ -203,7 +215,8 @@ class RecordCommandsTest final : public QObject {
     QCOMPARE(f.Form().CounterLabel->text(), QStringLiteral("1"));
 
     bool checkedAgain = false;
-    SearchWith({"Ivanov"}, [&checkedAgain] { checkedAgain = SearchForm->SearchCheckBox->isChecked(); });
+    SearchWith({"Ivanov"},
+               [&checkedAgain] { checkedAgain = SearchForm->SearchCheckBox->isChecked(); });
     f.Action("Searchrecord1")->trigger();
     QVERIFY(checkedAgain);
     QCOMPARE(f.prompts.shown.size(), std::size_t{1});  // found this time
@@ -229,7 +242,8 @@ class RecordCommandsTest final : public QObject {
     f.Show();
     f.Form().MyTable.SetBackendFactory([](const std::string&, const std::string&) {
       std::vector<Record> rows(200000, Record{FieldValue::Text("Filler")});
-      return std::make_unique<MemoryBackend>(std::vector<FieldDef>{{"NAME", FieldType::ftString, 20}}, rows);
+      return std::make_unique<MemoryBackend>(
+          std::vector<FieldDef>{{"NAME", FieldType::ftString, 20}}, rows);
     });
     OpenProjectOver(f, dir.path(), QStringLiteral("![NAME]"));
     f.Action("Forward1")->trigger();
@@ -249,7 +263,8 @@ class RecordCommandsTest final : public QObject {
     ScanProgress::SetDelay(400);
     escape.stop();
     QVERIFY(pressed);
-    QVERIFY2(f.prompts.shown.empty(), qPrintable(f.prompts.shown.empty() ? QString() : f.prompts.shown.back().text));
+    QVERIFY2(f.prompts.shown.empty(),
+             qPrintable(f.prompts.shown.empty() ? QString() : f.prompts.shown.back().text));
     QCOMPARE(SearchForm->Outcome(), SearchOutcome::Cancelled);
     QCOMPARE(f.Form().CounterLabel->text(), QStringLiteral("2"));
   }
@@ -275,8 +290,10 @@ class RecordCommandsTest final : public QObject {
       counter = f.Form().CounterLabel->text();
       BrowseForm->GridModel()->setData(GridIndex(1, 0), QStringLiteral("Petrova"), Qt::EditRole);
       state = f.Form().MyTable.State();
-      if (closeBox) BrowseForm->close();
-      else BrowseForm->CloseButton->click();
+      if (closeBox)
+        BrowseForm->close();
+      else
+        BrowseForm->CloseButton->click();
     });
     f.viewer.calls.clear();
     f.Action("Browse1")->trigger();
@@ -301,7 +318,8 @@ class RecordCommandsTest final : public QObject {
     f.Form().MyTable.SetBackendFactory([](const std::string&, const std::string&) {
       std::vector<Record> rows;
       for (int i = 1; i <= 1000; ++i) rows.push_back({FieldValue::Text("row" + std::to_string(i))});
-      return std::make_unique<MemoryBackend>(std::vector<FieldDef>{{"NAME", FieldType::ftString, 20}}, rows);
+      return std::make_unique<MemoryBackend>(
+          std::vector<FieldDef>{{"NAME", FieldType::ftString, 20}}, rows);
     });
     OpenProjectOver(f, dir.path(), QStringLiteral("![NAME]"));
     QList<int> rows;
@@ -345,7 +363,8 @@ class RecordCommandsTest final : public QObject {
     f.Action("Browse1")->trigger();
     QVERIFY(!BrowseForm->isVisible());
     QCOMPARE(f.prompts.shown.size(), std::size_t{1});
-    QCOMPARE(f.prompts.shown.front().text, QStringLiteral("Value 1000 does not fit field AGE (width 3)"));
+    QCOMPARE(f.prompts.shown.front().text,
+             QStringLiteral("Value 1000 does not fit field AGE (width 3)"));
     QCOMPARE(f.prompts.shown.front().caption, kErrorCaption);
     QCOMPARE(f.Form().MyTable.State(), DataSetState::Browse);
     QCOMPARE(FormedText(f, dir.path()), QStringLiteral("Petrov|7|0.25|31.12.01|False"));
@@ -401,7 +420,8 @@ class RecordCommandsTest final : public QObject {
       AddWith({"Added", "5"});
       BrowseForm->BitBtn1->click();
       stillOpen = BrowseForm->isVisible();
-      afterAdd << BrowseForm->GridModel()->rowCount() << BrowseForm->BrowseDBGrid->currentIndex().row() << table.RecNo();
+      afterAdd << BrowseForm->GridModel()->rowCount()
+               << BrowseForm->BrowseDBGrid->currentIndex().row() << table.RecNo();
       SearchWith({"petrov"});
       BrowseForm->BitBtn2->click();
       afterSearch << BrowseForm->BrowseDBGrid->currentIndex().row() << table.RecNo();
@@ -424,8 +444,9 @@ class RecordCommandsTest final : public QObject {
     MainFormFixture f;
     f.Show();
     OpenPeople(f, dir.path(), Store::Dbf, true);
-    const QString petrov = QStringLiteral("\u041F\u0435\u0442\u0440\u043E\u0432");    // Петров
-    const QString sidorova = QStringLiteral("\u0421\u0438\u0434\u043E\u0440\u043E\u0432\u0430");  // Сидорова
+    const QString petrov = QStringLiteral("\u041F\u0435\u0442\u0440\u043E\u0432");  // Петров
+    const QString sidorova =
+        QStringLiteral("\u0421\u0438\u0434\u043E\u0440\u043E\u0432\u0430");  // Сидорова
     QString shown;
     WhenShown(BrowseForm, [&] {
       BrowseForm->GridModel()->setData(GridIndex(0, 0), petrov, Qt::EditRole);
@@ -449,8 +470,10 @@ class RecordCommandsTest final : public QObject {
   void theDemosKeysShowTheDialogs() {
     QTemporaryDir dir;
     const QString examples = QStringLiteral(TSF_SOURCE_DIR "/examples/");
-    for (const char* file : {"letter.htm", "envelope.htm", "form.htm", "clients.dbf", "clients.dbt"})
-      QVERIFY(QFile::copy(examples + QLatin1String(file), dir.path() + QLatin1Char('/') + QLatin1String(file)));
+    for (const char* file :
+         {"letter.htm", "envelope.htm", "form.htm", "clients.dbf", "clients.dbt"})
+      QVERIFY(QFile::copy(examples + QLatin1String(file),
+                          dir.path() + QLatin1Char('/') + QLatin1String(file)));
     QFile in(examples + QStringLiteral("demo.tsf.in"));
     QVERIFY(in.open(QIODevice::ReadOnly));
     QFile out(dir.path() + QStringLiteral("/demo.tsf"));
@@ -474,20 +497,24 @@ class RecordCommandsTest final : public QObject {
     QStringList shown;
     press(Qt::Key_A, Qt::AltModifier, [&shown] {
       WhenShown(InsertRecordForm, [&shown] {
-        shown << InsertRecordForm->windowTitle() + ' ' + QString::number(InsertRecordForm->InsertRecordStringGrid->rowCount());
+        shown << InsertRecordForm->windowTitle() + ' ' +
+                     QString::number(InsertRecordForm->InsertRecordStringGrid->rowCount());
         InsertRecordForm->CancelButton->click();
       });
     });
-    press(Qt::Key_S, Qt::AltModifier, [&shown] { SearchWith({"Petrov"}, [&shown] { shown << SearchForm->windowTitle(); }); });
+    press(Qt::Key_S, Qt::AltModifier,
+          [&shown] { SearchWith({"Petrov"}, [&shown] { shown << SearchForm->windowTitle(); }); });
     press(Qt::Key_B, Qt::ControlModifier, [&shown] {
       WhenShown(BrowseForm, [&shown] {
-        shown << BrowseForm->windowTitle() + ' ' + QString::number(BrowseForm->GridModel()->rowCount());
+        shown << BrowseForm->windowTitle() + ' ' +
+                     QString::number(BrowseForm->GridModel()->rowCount());
         BrowseForm->CloseButton->click();
       });
     });
     const int fields = f.Form().MyTable.FieldCount();
-    QCOMPARE(shown, QStringList({"New record " + QString::number(fields + 1), "Search record",
-                                 "Browse table " + QString::number(f.Form().MyTable.RecordCount())}));
+    QCOMPARE(shown,
+             QStringList({"New record " + QString::number(fields + 1), "Search record",
+                          "Browse table " + QString::number(f.Form().MyTable.RecordCount())}));
   }
 };
 

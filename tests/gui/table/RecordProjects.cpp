@@ -31,8 +31,9 @@ void MakeSqlite(const std::string& file) {
     db.setDatabaseName(FromPath(file));
     QVERIFY(db.open());
     QSqlQuery q(db);
-    QVERIFY(q.exec(QStringLiteral("CREATE TABLE people (NAME VARCHAR(20), AGE INTEGER, SALARY DOUBLE, "
-                                  "BORN DATE, ACTIVE BOOLEAN)")));
+    QVERIFY(
+        q.exec(QStringLiteral("CREATE TABLE people (NAME VARCHAR(20), AGE INTEGER, SALARY DOUBLE, "
+                              "BORN DATE, ACTIVE BOOLEAN)")));
     db.close();
   }
   QSqlDatabase::removeDatabase(name);
@@ -53,14 +54,15 @@ void Fill(const std::string& database, const std::string& table) {
   }
 }
 
-void WriteProject(MainFormFixture& f, const QString& folder, const QByteArray& storage, const QByteArray& templateText,
-                  bool dos = false) {
+void WriteProject(MainFormFixture& f, const QString& folder, const QByteArray& storage,
+                  const QByteArray& templateText, bool dos = false) {
   ::setenv("TEMP", ToPath(folder).c_str(), 1);  // the lock file goes to the test's folder
   const QString templatePath = folder + QStringLiteral("/t0.htm");
   Write(templatePath, templateText);
-  Write(folder + QStringLiteral("/p.tsf"), "[Project]\r\nName=People\r\n[DataStorage]\r\n" + storage +
-                                               "[DocumentTemplate]\r\nFilename=" + templatePath.toUtf8() +
-                                               "\r\n[Charset]\r\nIsDOS=" + (dos ? "1" : "0") + "\r\n");
+  Write(folder + QStringLiteral("/p.tsf"),
+        "[Project]\r\nName=People\r\n[DataStorage]\r\n" + storage +
+            "[DocumentTemplate]\r\nFilename=" + templatePath.toUtf8() +
+            "\r\n[Charset]\r\nIsDOS=" + (dos ? "1" : "0") + "\r\n");
   f.prompts.paths.push_back(folder + QStringLiteral("/p.tsf"));
   f.Action("Openproject1")->trigger();
 }
@@ -73,11 +75,17 @@ void OpenPeople(MainFormFixture& f, const QString& folder, Store store, bool dos
   switch (store) {
     case Store::Dbf:
       table = dir + "/people.dbf";
-      CreateDbfTable(table, {{"NAME", 'C', 20}, {"AGE", 'N', 3}, {"SALARY", 'N', 10, 2}, {"BORN", 'D'}, {"ACTIVE", 'L'}});
+      CreateDbfTable(table, {{"NAME", 'C', 20},
+                             {"AGE", 'N', 3},
+                             {"SALARY", 'N', 10, 2},
+                             {"BORN", 'D'},
+                             {"ACTIVE", 'L'}});
       break;
     case Store::Paradox:
       table = dir + "/people.db";
-      CreateParadoxTable(table, {{"NAME", 'A', 20}, {"AGE", 'S'}, {"SALARY", 'N'}, {"BORN", 'D'}, {"ACTIVE", 'L'}});
+      CreateParadoxTable(
+          table,
+          {{"NAME", 'A', 20}, {"AGE", 'S'}, {"SALARY", 'N'}, {"BORN", 'D'}, {"ACTIVE", 'L'}});
       break;
     case Store::Sqlite:
       database = dir + "/people.sqlite";

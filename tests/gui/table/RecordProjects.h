@@ -5,8 +5,8 @@
 #include "MainFormFixture.h"
 
 #include <QString>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace tsf::test {
