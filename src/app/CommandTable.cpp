@@ -108,6 +108,10 @@ constexpr CommandSpec kCommands[] = {
    "PrintAllToolButton", "Print all template documents applying to current database record",
    {QKeyCombination(kCtrl | kAlt, Qt::Key_P), kNone}, Picture::PrintAll,
    &M::PrintAllToolButtonClick, MenuId::Document, nullptr},
+  {&M::Formdocumentsforrecords1, "Formdocumentsforrecords1", "Form documents for records . . .",
+   nullptr, nullptr,
+   {QKeyCombination(kCtrl | Qt::ShiftModifier, Qt::Key_F), kNone}, Picture::None,
+   &M::Formdocumentsforrecords1Click, MenuId::Document, "N3"},
 
   {&M::Favourites1, "Favourites1", "Fa&vorites",
    "AddFavToolButton", "Favorites",

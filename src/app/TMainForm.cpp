@@ -9,7 +9,10 @@
 #include "base/FixedDialog.h"
 #include "base/SystemShell.h"
 #include "forming/TSwitchForm.h"
+#include "project/BatchProgressDialog.h"
 #include "project/DocumentSwitching.h"
+#include "project/FormRecordsCommand.h"
+#include "project/TFormRecordsForm.h"
 #include "project/Favorites.h"
 #include "project/PrintAll.h"
 #include "project/RecordNavigation.h"
@@ -20,6 +23,7 @@
 #include "table/TGoToRecordForm.h"
 #include "table/TInsertRecordForm.h"
 #include "table/TSearchForm.h"
+#include "viewer/WebEnginePdfRenderer.h"
 #include "viewer/WebEngineViewer.h"
 
 #include <QCoreApplication>
@@ -369,6 +373,24 @@ void TMainForm::SwitchDocumentToolButtonClick() {
   if (!session_->RequireProject()) return;
   SwitchForm->DocumentsListBox->setCurrentRow(State.CurrentDocument);
   if (SwitchForm->exec() == QDialog::Accepted) SwitchToDocument(*session_, SwitchForm->ChosenDocument());
+}
+
+void TMainForm::Formdocumentsforrecords1Click() {
+  if (!session_->RequireProject()) return;
+  TFormRecordsForm dialog(FormRecordsSetupOf(*session_), *seams_.prompts,
+                          [this](const BatchRequest& request) { return FirstFileName(*session_, request); }, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  BatchProgressDialog progress(this);
+  RunFormRecords(*session_, dialog.Request(), &BatchPdfRenderer(), progress, *seams_.shell);
+}
+
+PdfRenderer& TMainForm::BatchPdfRenderer() {
+  if (seams_.pdfRenderer) return *seams_.pdfRenderer;
+  if (!pdfRenderer_) {
+    auto* viewer = dynamic_cast<WebEngineViewer*>(webView_);
+    pdfRenderer_ = std::make_unique<WebEnginePdfRenderer>(viewer ? &viewer->Printer() : nullptr);
+  }
+  return *pdfRenderer_;
 }
 
 void TMainForm::SwitchPrevToolButtonClick() { SwitchToPreviousDocument(*session_, *seams_.shell); }

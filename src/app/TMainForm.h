@@ -26,6 +26,7 @@ class QWebEngineView;
 namespace tsf {
 
 class DocumentViewer;
+class PdfRenderer;
 class SystemShell;
 
 struct MainFormSeams {
@@ -39,6 +40,8 @@ struct MainFormSeams {
   RegionalSettings regional = RegionalSettings::Fixed();
   // The program's directory; empty: the directory of the executable file.
   QString programDir;
+  // nullptr: batch forming prints to PDF with WebEngine, on the viewer's printer.
+  PdfRenderer* pdfRenderer = nullptr;
 };
 
 class TMainForm final : public QMainWindow, public SessionView {
@@ -120,6 +123,7 @@ class TMainForm final : public QMainWindow, public SessionView {
   QAction* About1 = nullptr;
   QAction* Edittemplatewithregisterededitor1 = nullptr;
   QAction* EdittemplatewithNotepad1 = nullptr;
+  QAction* Formdocumentsforrecords1 = nullptr;
 
   // Handlers of the command table.
   void NewProjectToolButtonClick();
@@ -148,6 +152,7 @@ class TMainForm final : public QMainWindow, public SessionView {
   void AddFavToolButtonClick();
   void HelpToolButtonClick();
   void About1Click();
+  void Formdocumentsforrecords1Click();
   // The table's events: the record number on the tool bar.
   void ScrollEvent();
 
@@ -165,6 +170,7 @@ class TMainForm final : public QMainWindow, public SessionView {
   void BuildViewer();
   void SetAppDir();
   const TemplateSlot& CurrentTemplate() const;
+  PdfRenderer& BatchPdfRenderer();
 
   MainFormSeams seams_;
   std::unique_ptr<ProjectSession> session_;
@@ -172,6 +178,7 @@ class TMainForm final : public QMainWindow, public SessionView {
   QWebEngineView* webView_ = nullptr;
   QLabel* statusPanel_ = nullptr;
   bool shown_ = false;
+  std::unique_ptr<PdfRenderer> pdfRenderer_;
 };
 
 }  // namespace tsf

@@ -2,6 +2,7 @@
 // runs until it closes.
 #include "app/DesktopShell.h"
 #include "app/Globals.h"
+#include "app/HeadlessForming.h"
 #include "app/MessageBoxPrompts.h"
 #include "app/StartupProbe.h"
 #include "app/TsfApplication.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   if (tsf::IsFormCommand(arguments)) {
+    if (tsf::FormCommandNeedsPdf(arguments)) return tsf::RunPdfFormCommand(argc, argv, arguments);
     // Forming for scripts: no window, no viewer, no display.
     QCoreApplication app(argc, argv);
     return tsf::RunFormCommand(arguments, std::cout, std::cerr);

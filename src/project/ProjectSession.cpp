@@ -24,21 +24,6 @@ bool IsFile(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-// Creates "TSF formed file N.htm" at the first N where nothing exists yet. A folder where nothing
-// can be created still takes the N it stopped at.
-std::string ReserveFormedFile(const std::string& dir) {
-  for (std::uint32_t n = 0;; ++n) {
-    std::string name = "TSF formed file " + std::to_string(n) + ".htm";
-    const std::string path = JoinPath(dir, name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      return name;
-    }
-    if (errno != EEXIST || n == UINT32_MAX) return name;
-  }
-}
-
 std::string ReadWholeFile(const std::string& path, std::size_t size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
@@ -59,6 +44,21 @@ std::string CurrentDirectory() {
 }
 
 }  // namespace
+
+// Creates "TSF formed file N.htm" at the first N where nothing exists yet. A folder where nothing
+// can be created still takes the N it stopped at.
+std::string ReserveFormedFile(const std::string& dir) {
+  for (std::uint32_t n = 0;; ++n) {
+    std::string name = "TSF formed file " + std::to_string(n) + ".htm";
+    const std::string path = JoinPath(dir, name);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST || n == UINT32_MAX) return name;
+  }
+}
 
 ProjectSession::ProjectSession(SessionSeams seams) : seams_(std::move(seams)) {
   if (!seams_.clock) seams_.clock = SystemClock();

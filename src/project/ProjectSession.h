@@ -18,6 +18,10 @@ namespace tsf {
 
 class ProjectFile;
 
+// Creates "TSF formed file N.htm" in `dir` at the first N where nothing exists yet and gives its
+// name. A folder where nothing can be created still takes the N it stopped at.
+std::string ReserveFormedFile(const std::string& dir);
+
 struct SessionSeams {
   ProjectState& state;
   TableEngine& table;
@@ -68,6 +72,8 @@ class ProjectSession {
   QString DocumentLabelText() const;
 
   QUrl StartPageUrl() const;
+  // What forming reads besides the template: the table, the charset, the settings and the clock.
+  FormingContext Context();
 
  private:
   // The steps of Open, in their order.
@@ -86,7 +92,6 @@ class ProjectSession {
   // The no-project state's controls and names, shared by a refused open and Close.
   void NoProjectReset();
   void DeleteFormedFiles();
-  FormingContext Context();
 
   SessionSeams seams_;
   TemplateEngine engine_;

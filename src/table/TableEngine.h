@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tsf {
@@ -151,12 +152,17 @@ class TableEngine {
   // A cancelled edit or insert; a cancelled insert fires AfterScroll too, as the current record
   // changes back.
   TableEvent AfterCancel;
+  // While silent no event fires, so a run over the records leaves the window's counter and grid
+  // alone. Returns the setting before.
+  bool SetEventsSilent(bool silent) { return std::exchange(silent_, silent); }
 
  private:
   friend class Field;
   void CheckActive() const;
   void LoadCurrent();
-  void Fire(TableEvent& e) { e.Fire(); }
+  void Fire(TableEvent& e) {
+    if (!silent_) e.Fire();
+  }
   void CheckEditing() const;
   void Adopt(std::unique_ptr<TableBackend> backend);
 
@@ -170,6 +176,7 @@ class TableEngine {
   DataSetState state_ = DataSetState::Inactive;
   Record current_;
   std::uint64_t fieldListId_ = 0;
+  bool silent_ = false;
 };
 
 }  // namespace tsf

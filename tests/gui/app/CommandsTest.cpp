@@ -100,6 +100,8 @@ const std::vector<Command>& Table() {
        "&Print all template documents (current database record)", "PrintAllToolButton",
        "Print all template documents applying to current database record",
        {Keys(Ctrl | Alt, Qt::Key_P)}, &M::PrintAllToolButtonClick},
+      {"Formdocumentsforrecords1", "Document1", "Form documents for records . . .", nullptr, nullptr,
+       {Keys(Ctrl | Qt::ShiftModifier, Qt::Key_F)}, &M::Formdocumentsforrecords1Click},
       {"Favourites1", "MainMenu", "Fa&vorites", "AddFavToolButton", "Favorites", {},
        &M::AddFavToolButtonClick},
       {"Help2", "Help1", "&Help", nullptr, nullptr, {QKeySequence(Qt::Key_F1)}, &M::HelpToolButtonClick},
@@ -171,7 +173,8 @@ class CommandsTest : public QObject {
              QStringList({"Gotofirstrecord1", "Gotolastrecord1", "Backward1", "Forward1", "Gotorecord1"}));
     QCOMPARE(EntryNames(menu("Document1")),
              QStringList({"Changecurrentdocument1", "Switchtoprevioustemplatesdocument1",
-                          "Switchtonexttemplatesdocument1", "Printalltemplatedocuments1"}));
+                          "Switchtonexttemplatesdocument1", "Printalltemplatedocuments1", "N3",
+                          "Formdocumentsforrecords1"}));
     QCOMPARE(EntryNames(menu("Help1")), QStringList({"Help2", "About1"}));
     for (const char* separator : {"N1", "N2"}) QVERIFY(f.Action(separator)->isSeparator());
   }

@@ -1,0 +1,31 @@
+#pragma once
+// Printing formed HTML files to PDF files, as a batch run needs it: the real one renders with
+// the HTML viewer's engine and no window; tests put a stand-in in its place.
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace tsf {
+
+struct PdfJob {
+  std::string htmlPath;  // a local file
+  std::string pdfPath;   // written by the renderer
+};
+
+class PdfRenderer {
+ public:
+  // Told when job `index` has finished: an empty error means its PDF was written. Returning
+  // false starts no further job of the call.
+  using JobDone = std::function<bool(std::size_t index, const std::string& error)>;
+
+  virtual ~PdfRenderer() = default;
+  // How many jobs the renderer works on at once; a caller hands over at least that many.
+  virtual int Parallelism() const = 0;
+  // Renders the jobs, several at once, and returns when every started job has finished.
+  virtual void Render(std::span<const PdfJob> jobs, const JobDone& done) = 0;
+  // Sends a PDF file to the printer as one print job; the error, or empty.
+  virtual std::string SendToPrinter(const std::string& pdfPath) = 0;
+};
+
+}  // namespace tsf

@@ -1,0 +1,3 @@
+list(APPEND TSF_CORE_HEADERS
+  base/PdfRenderer.h
+)

@@ -1,0 +1,37 @@
+#pragma once
+// A batch run's reports on the command line: each written file's path on standard output, the
+// failures and the progress on standard error (a bar redrawn in place on a terminal, a line every
+// few seconds otherwise), and the closing summary.
+#include "project/BatchForming.h"
+
+#include <chrono>
+#include <ostream>
+
+namespace tsf {
+
+class ConsoleProgress final : public BatchObserver {
+ public:
+  ConsoleProgress(std::ostream& out, std::ostream& err, bool terminal);
+
+  void Written(const std::string& path) override;
+  void Failed(const BatchFailure& failure) override;
+  bool Progress(std::int64_t done, std::int64_t total) override;
+  // Ends the bar and writes the summary.
+  void Summarize(const BatchSummary& summary);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void EndBar();
+
+  std::ostream& out_;
+  std::ostream& err_;
+  bool terminal_;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point shown_ = start_;
+  bool barShown_ = false;
+};
+
+// "Formed 21 documents of 7 records in 0.12 seconds, 0 failed." and how far a cancelled run got.
+std::string SummaryText(const BatchSummary& summary);
+
+}  // namespace tsf

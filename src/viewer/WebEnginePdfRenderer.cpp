@@ -1,0 +1,153 @@
+#include "viewer/WebEnginePdfRenderer.h"
+
+#include "base/AnsiText.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <algorithm>
+#include <optional>
+
+namespace tsf {
+namespace {
+
+// A page that never waits on anyone: a template's script cannot stop the run with a dialog, and
+// its console messages are not the run's output.
+class QuietPage final : public QWebEnginePage {
+ public:
+  explicit QuietPage(QWebEngineProfile* profile) : QWebEnginePage(profile) {
+    // Templates without a charset declaration are written in code page 1251, as in the viewer.
+    settings()->setDefaultTextEncoding(QStringLiteral("windows-1251"));
+  }
+
+ protected:
+  void javaScriptAlert(const QUrl&, const QString&) override {}
+  bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
+    return false;
+  }
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                const QString&) override {}
+};
+
+// A page that neither loads nor prints in this time is given up.
+constexpr int kJobTimeoutMs = 5 * 60 * 1000;
+
+}  // namespace
+
+struct WebEnginePdfRenderer::Worker {
+  std::unique_ptr<QWebEngineProfile> profile = std::make_unique<QWebEngineProfile>();
+  std::unique_ptr<QuietPage> page = std::make_unique<QuietPage>(profile.get());
+  std::optional<std::size_t> job;
+  bool printing = false;  // a page that loads again while it prints is not printed twice
+  QTimer timer;
+
+  Worker() { timer.setSingleShot(true); }
+  ~Worker() { page.reset(); }  // before its profile
+  // A page stuck in a job is replaced, and with it whatever it would still report.
+  void Renew() {
+    page.reset();
+    page = std::make_unique<QuietPage>(profile.get());
+  }
+};
+
+WebEnginePdfRenderer::WebEnginePdfRenderer(QPrinter* printer, int parallelism, QObject* parent)
+    : QObject(parent),
+      parallelism_(parallelism > 0 ? parallelism : std::clamp(QThread::idealThreadCount(), 1, 4)) {
+  if (printer) {
+    layout_ = printer->pageLayout();
+    printerName_ = printer->printerName();
+  } else {
+    layout_ = QPrinter(QPrinter::HighResolution).pageLayout();
+  }
+}
+
+WebEnginePdfRenderer::~WebEnginePdfRenderer() = default;
+
+void WebEnginePdfRenderer::MakeWorkers() {
+  while (static_cast<int>(workers_.size()) < parallelism_)
+    workers_.push_back(std::make_unique<Worker>());
+}
+
+void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& done) {
+  MakeWorkers();
+  QEventLoop loop;
+  std::size_t next = 0;
+  int busy = 0;
+  bool stopped = false;
+  std::vector<QMetaObject::Connection> connections;
+
+  std::function<void(Worker&)> connect;
+  auto start = [&](Worker& w) {
+    if (stopped || next >= jobs.size()) return false;
+    w.job = next++;
+    ++busy;
+    w.timer.start(kJobTimeoutMs);
+    w.page->load(
+        QUrl::fromLocalFile(QFileInfo(FromPath(jobs[*w.job].htmlPath)).absoluteFilePath()));
+    return true;
+  };
+  auto finish = [&](Worker& w, const std::string& error) {
+    w.timer.stop();
+    const std::size_t i = *w.job;
+    w.job.reset();
+    w.printing = false;
+    --busy;
+    if (!done(i, error)) stopped = true;
+    if (!start(w) && busy == 0) loop.quit();
+  };
+  connect = [&](Worker& w) {
+    connections.push_back(
+        QObject::connect(w.page.get(), &QWebEnginePage::loadFinished, &loop, [&, pw = &w](bool ok) {
+          if (!pw->job || pw->printing) return;
+          const PdfJob& job = jobs[*pw->job];
+          if (!ok) return finish(*pw, "cannot load " + job.htmlPath);
+          pw->printing = true;
+          pw->page->printToPdf(QFileInfo(FromPath(job.pdfPath)).absoluteFilePath(), layout_);
+        }));
+    connections.push_back(QObject::connect(
+        w.page.get(), &QWebEnginePage::pdfPrintingFinished, &loop,
+        [&, pw = &w](const QString&, bool ok) {
+          if (!pw->job) return;
+          finish(*pw, ok ? std::string() : "cannot print " + jobs[*pw->job].htmlPath);
+        }));
+  };
+  for (auto& worker : workers_) {
+    Worker& w = *worker;
+    connect(w);
+    connections.push_back(QObject::connect(&w.timer, &QTimer::timeout, &loop, [&, pw = &w] {
+      const std::string path = jobs[*pw->job].htmlPath;
+      pw->Renew();
+      connect(*pw);
+      finish(*pw, "gave up printing " + path);
+    }));
+  }
+  for (auto& worker : workers_)
+    if (!start(*worker)) break;
+  if (busy > 0) loop.exec();
+  for (const QMetaObject::Connection& c : connections) QObject::disconnect(c);
+}
+
+std::string WebEnginePdfRenderer::SendToPrinter(const std::string& pdfPath) {
+  QStringList arguments;
+  if (!printerName_.isEmpty()) arguments << QStringLiteral("-d") << printerName_;
+  arguments << QStringLiteral("-t") << QStringLiteral("Tessaform") << QStringLiteral("--")
+            << FromPath(pdfPath);
+  QProcess lp;
+  lp.start(QStringLiteral("lp"), arguments);
+  if (!lp.waitForStarted()) return "the CUPS command lp cannot be started";
+  lp.closeWriteChannel();
+  if (!lp.waitForFinished(-1) || lp.exitStatus() != QProcess::NormalExit)
+    return "lp did not finish";
+  if (lp.exitCode() != 0)
+    return QString::fromLocal8Bit(lp.readAllStandardError()).trimmed().toStdString();
+  return {};
+}
+
+}  // namespace tsf

@@ -1,0 +1,250 @@
+// `tessaform --form PROJECT --records ...` run as a script runs it: a child process on a copy of
+// the demo project, in the C locale and with no display at all, PDF output included.
+#include "base/AnsiText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tsf::test {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll()
+                                        : QByteArray("<cannot read " + path.toUtf8() + ">");
+}
+
+// The clock's reading in a formed letter: two runs a second apart differ only there.
+QByteArray WithoutTimes(const QByteArray& bytes) {
+  return QString::fromLatin1(bytes)
+      .replace(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d(:\\d\\d)?")), QStringLiteral("T"))
+      .toLatin1();
+}
+
+QString Text(const QString& pdf, int page = 0) {
+  QStringList arguments;
+  if (page > 0)
+    arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+              << QString::number(page);
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
+  if (!pdftotext.waitForFinished(30000)) return QStringLiteral("<pdftotext did not finish>");
+  return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+class BatchCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    const QString root = QFileInfo(dir_.path()).canonicalFilePath();
+    demo_ = root + QStringLiteral("/demo");
+    temp_ = root + QStringLiteral("/temp");
+    out_ = root + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(demo_) && QDir().mkpath(temp_));
+    const QString examples = QStringLiteral(TSF_SOURCE_DIR "/examples/");
+    for (const char* file :
+         {"letter.htm", "envelope.htm", "form.htm", "clients.dbf", "clients.dbt"})
+      ASSERT_TRUE(QFile::copy(examples + QLatin1String(file),
+                              demo_ + QLatin1Char('/') + QLatin1String(file)));
+    QByteArray project = ReadAll(examples + QStringLiteral("demo.tsf.in"));
+    project.replace("@TSF_EXAMPLES_DIR@", demo_.toUtf8()).replace("\n", "\r\n");
+    QFile file(demo_ + QStringLiteral("/demo.tsf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(project) == project.size());
+  }
+
+  void TearDown() override {
+    // Nothing stays beside the templates or in the temporary folder.
+    EXPECT_EQ(QDir(demo_).entryList({QStringLiteral("TSF*")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(temp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+  }
+
+  int Run(const QStringList& options, QByteArray& out, QByteArray& err) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "TMPDIR",
+                             "QTWEBENGINE_DISABLE_SANDBOX"})
+      env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("TEMP"), temp_);
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(demo_);
+    program.start(
+        QStringLiteral(TSF_PROGRAM),
+        QStringList{QStringLiteral("--form"), demo_ + QStringLiteral("/demo.tsf")} + options);
+    if (!program.waitForFinished(120000)) {
+      program.kill();
+      program.waitForFinished();
+      ADD_FAILURE() << "tessaform did not finish";
+      return -1;
+    }
+    out = program.readAllStandardOutput();
+    err = program.readAllStandardError();
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+  }
+
+  QTemporaryDir dir_;
+  QString demo_, temp_, out_;
+};
+
+// Every document of every record, each file what forming that record alone writes.
+TEST_F(BatchCommand, AllRecordsToHtmlFilesAsSingleForming) {
+  QByteArray out, err;
+  ASSERT_EQ(Run({QStringLiteral("--records"), QStringLiteral("all"), QStringLiteral("--all"),
+                 QStringLiteral("--out"), out_},
+                out, err),
+            0)
+      << err.constData();
+  QStringList expected;
+  for (int r = 1; r <= 7; ++r)
+    for (int k = 1; k <= 3; ++k) expected << out_ + QStringLiteral("/%1-%2.htm").arg(r).arg(k);
+  EXPECT_EQ(QString::fromUtf8(out), expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  EXPECT_TRUE(err.startsWith("Formed 21 documents of 7 records in ")) << err.constData();
+  EXPECT_TRUE(err.endsWith(" seconds, 0 failed.\n")) << err.constData();
+
+  for (int r = 1; r <= 7; ++r) {
+    for (int k = 1; k <= 3; ++k) {
+      QByteArray single, singleErr;
+      ASSERT_EQ(Run({QStringLiteral("--record"), QString::number(r), QStringLiteral("--document"),
+                     QString::number(k)},
+                    single, singleErr),
+                0);
+      const QString formed = QString::fromUtf8(single).trimmed();
+      const QString batch = out_ + QStringLiteral("/%1-%2.htm").arg(r).arg(k);
+      EXPECT_EQ(WithoutTimes(ReadAll(batch)), WithoutTimes(ReadAll(formed))) << batch.toStdString();
+      QFile::remove(formed);
+    }
+  }
+}
+
+TEST_F(BatchCommand, NamesFilesFromFields) {
+  QByteArray out, err;
+  ASSERT_EQ(Run({QStringLiteral("--records"), QStringLiteral("2-3,7"), QStringLiteral("--document"),
+                 QStringLiteral("2"), QStringLiteral("--out"), out_, QStringLiteral("--name"),
+                 QStringLiteral("![NAME] ![ZIP].htm")},
+                out, err),
+            0)
+      << err.constData();
+  const QStringList names{QStringLiteral("Смирнова Анна Петровна 191186.htm"),
+                          QStringLiteral("Quentin Zabriskie 101.htm"),
+                          QStringLiteral("Maria Garcia 46004.htm")};
+  QStringList paths;
+  for (const QString& name : names) paths << out_ + QLatin1Char('/') + name;
+  EXPECT_EQ(QString::fromUtf8(out), paths.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  EXPECT_TRUE(ReadAll(paths[0]).contains(ToAnsi(QStringLiteral("Смирнова Анна Петровна")).c_str()));
+}
+
+// A record list or a combination of options it does not take: exit 2 with the usage, and nothing
+// written.
+TEST_F(BatchCommand, RefusesArgumentsItDoesNotTake) {
+  const QString pdf = out_ + QStringLiteral(".pdf");
+  const std::vector<QStringList> cases = {
+      {QStringLiteral("--records"), QStringLiteral("2-x"), QStringLiteral("--out"), out_},
+      {QStringLiteral("--records"), QStringLiteral("0"), QStringLiteral("--out"), out_},
+      {QStringLiteral("--records"), QStringLiteral("all")},
+      {QStringLiteral("--records"), QStringLiteral("all"), QStringLiteral("--out"), out_,
+       QStringLiteral("--pdf"), pdf},
+      {QStringLiteral("--out"), out_},
+      {QStringLiteral("--records"), QStringLiteral("all"), QStringLiteral("--pdf"), pdf,
+       QStringLiteral("--name"), QStringLiteral("x")},
+      {QStringLiteral("--records"), QStringLiteral("all"), QStringLiteral("--out"), out_,
+       QStringLiteral("--format"), QStringLiteral("doc")},
+      {QStringLiteral("--record"), QStringLiteral("2"), QStringLiteral("--records"),
+       QStringLiteral("all"), QStringLiteral("--out"), out_},
+      {QStringLiteral("--records"), QStringLiteral("all"), QStringLiteral("--out")},
+  };
+  for (const QStringList& options : cases) {
+    QByteArray out, err;
+    EXPECT_EQ(Run(options, out, err), 2) << options.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(err.contains("usage: tessaform --form PROJECT")) << err.constData();
+    EXPECT_EQ(out, QByteArray());
+  }
+  QByteArray out, err;
+  Run({QStringLiteral("--records"), QStringLiteral("2-x"), QStringLiteral("--out"), out_}, out,
+      err);
+  EXPECT_TRUE(err.startsWith("tessaform: Not a record number or range: \"2-x\".\n"))
+      << err.constData();
+  EXPECT_FALSE(QFileInfo::exists(out_));
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(BatchCommand, RecordBeyondTheTableWritesNothing) {
+  QByteArray out, err;
+  EXPECT_EQ(
+      Run({QStringLiteral("--records"), QStringLiteral("2,5-9"), QStringLiteral("--out"), out_},
+          out, err),
+      1);
+  EXPECT_EQ(err, "Record 9 does not exist: the table has 7 records.\n");
+  EXPECT_EQ(out, QByteArray());
+  EXPECT_FALSE(QFileInfo::exists(out_));
+}
+
+TEST_F(BatchCommand, UnwritableFileIsNamedAndTheRunGoesOn) {
+  ASSERT_TRUE(QDir().mkpath(out_ + QStringLiteral("/2-1.htm")));
+  QByteArray out, err;
+  EXPECT_EQ(Run({QStringLiteral("--records"), QStringLiteral("1-3"), QStringLiteral("--out"), out_},
+                out, err),
+            1);
+  EXPECT_EQ(QString::fromUtf8(out),
+            out_ + QStringLiteral("/1-1.htm\n") + out_ + QStringLiteral("/3-1.htm\n"));
+  const QString error = QString::fromUtf8(err);
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Record 2, document 1: cannot write ") + out_ +
+                               QStringLiteral("/2-1.htm: Is a directory\n")))
+      << err.constData();
+  EXPECT_TRUE(error.contains(QStringLiteral("Formed 2 documents of 3 records in ")))
+      << err.constData();
+  EXPECT_TRUE(error.endsWith(QStringLiteral(" seconds, 1 failed.\n"))) << err.constData();
+}
+
+// Three envelopes in one PDF, one a page, their text readable; and one PDF per document.
+TEST_F(BatchCommand, PdfOutputWithNoDisplay) {
+  const QString pdf = out_ + QStringLiteral("/envelopes.pdf");
+  QDir().mkpath(out_);
+  QByteArray out, err;
+  ASSERT_EQ(Run({QStringLiteral("--records"), QStringLiteral("1-3"), QStringLiteral("--document"),
+                 QStringLiteral("2"), QStringLiteral("--pdf"), pdf},
+                out, err),
+            0)
+      << err.constData();
+  EXPECT_EQ(QString::fromUtf8(out), pdf + QLatin1Char('\n'));
+  EXPECT_TRUE(err.startsWith("Formed 3 documents of 3 records in ")) << err.constData();
+  const QStringList names{QStringLiteral("Иванов Иван Иванович"),
+                          QStringLiteral("Смирнова Анна Петровна"),
+                          QStringLiteral("Quentin Zabriskie")};
+  for (int page = 1; page <= 3; ++page) {
+    const QString text = Text(pdf, page);
+    for (int n = 0; n < 3; ++n)
+      EXPECT_EQ(text.contains(names[n]), n == page - 1) << page << text.toStdString();
+  }
+  EXPECT_TRUE(Text(pdf, 4).isEmpty());
+
+  const QString folder = out_ + QStringLiteral("/each");
+  ASSERT_EQ(
+      Run({QStringLiteral("--records"), QStringLiteral("2-3"), QStringLiteral("--all"),
+           QStringLiteral("--out"), folder, QStringLiteral("--format"), QStringLiteral("pdf")},
+          out, err),
+      0)
+      << err.constData();
+  QStringList expected;
+  for (int r = 2; r <= 3; ++r)
+    for (int k = 1; k <= 3; ++k) expected << QStringLiteral("%1-%2.pdf").arg(r).arg(k);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+  EXPECT_TRUE(Text(folder + QStringLiteral("/3-2.pdf")).contains(names[2]));
+  EXPECT_TRUE(Text(folder + QStringLiteral("/2-1.pdf")).contains(names[1]));
+}
+
+}  // namespace
+}  // namespace tsf::test
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,203 @@
+// "Form documents for records . . ." through the main window: the dialog's choices and preview,
+// the run with its progress and cancel, the summary with its offer to open the folder, and the
+// project's record and document as they were.
+#include "MainFormFixture.h"
+#include "WindowTestMain.h"
+#include "app/TMainForm.h"
+#include "project/FormRecordsCommand.h"
+#include "project/TFormRecordsForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace tsf::test {
+namespace {
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Answers the command's dialog once it is up.
+void WhenDialogShown(const std::function<void(TFormRecordsForm&)>& answer) {
+  QTimer::singleShot(0, qApp, [answer] {
+    TFormRecordsForm* dialog = nullptr;
+    QTRY_VERIFY((dialog = qobject_cast<TFormRecordsForm*>(QApplication::activeModalWidget())) !=
+                nullptr);
+    answer(*dialog);
+  });
+}
+
+// Presses Cancel on the progress dialog as soon as the run shows it.
+void CancelTheRunOnceItStarts(QWidget* window) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, qApp, [poll, window] {
+    if (auto* progress =
+            window->findChild<QProgressDialog*>(QStringLiteral("BatchProgressDialog"))) {
+      progress->cancel();
+      poll->deleteLater();
+    }
+  });
+  poll->start(0);
+}
+
+class FormRecordsCommandTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theCommandEndsTheDocumentMenu() {
+    MainFormFixture f;
+    QAction* action = f.Action("Formdocumentsforrecords1");
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("Form documents for records . . ."));
+    QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    auto* menu = f.Form().menuBar()->findChild<QMenu*>(QStringLiteral("Document1"));
+    QVERIFY(menu);
+    const QList<QAction*> items = menu->actions();
+    QCOMPARE(items.last(), action);
+    QVERIFY(items[items.size() - 2]->isSeparator());
+  }
+
+  void withoutAProjectItShowsTheNotice() {
+    MainFormFixture f;
+    f.Show();
+    f.Action("Formdocumentsforrecords1")->trigger();
+    QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+    QCOMPARE(f.prompts.shown[0].text, kNoTableNotice);
+    QCOMPARE(f.prompts.shown[0].caption, QStringLiteral("Notice"));
+    QCOMPARE(f.prompts.shown[0].icon, PromptIcon::Information);
+  }
+
+  void formsEveryRecordIntoAFolderAndOffersToOpenIt() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    f.OpenRealProject(dir.path(), 2);
+    f.Action("Forward1")->trigger();
+    const QString counter = f.Form().CounterLabel->text();
+    const QStringList viewerCalls = f.viewer.calls;
+    const std::size_t shownBefore = f.prompts.shown.size();
+    const QString out = dir.path() + QStringLiteral("/out");
+    f.prompts.answers.push_back(PromptAnswer::Yes);
+
+    QString preview;
+    WhenDialogShown([&](TFormRecordsForm& d) {
+      QVERIFY(d.AllRecordsButton->isChecked());
+      d.AllDocumentsButton->setChecked(true);
+      d.FolderEdit->setText(out);
+      d.NameEdit->setText(QStringLiteral("![NAME].htm"));
+      preview = d.PreviewLabel->text();
+      d.OKButton->click();
+    });
+    f.Action("Formdocumentsforrecords1")->trigger();
+
+    QCOMPARE(preview, QStringLiteral("First file: Ivanov.htm"));
+    QStringList files{QStringLiteral("Ivanov.htm"),  QStringLiteral("Ivanov (2).htm"),
+                      QStringLiteral("Petrov.htm"),  QStringLiteral("Petrov (2).htm"),
+                      QStringLiteral("Sidorov.htm"), QStringLiteral("Sidorov (2).htm")};
+    files.sort();
+    QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name), files);
+    QCOMPARE(Contents(out + QStringLiteral("/Petrov (2).htm")), QByteArray("1: Petrov"));
+
+    QCOMPARE(f.prompts.shown.size(), shownBefore + 1);
+    const ShownMessage& summary = f.prompts.shown.back();
+    QVERIFY2(summary.text.startsWith(QStringLiteral("Formed 6 documents of 3 records in ")),
+             qPrintable(summary.text));
+    QVERIFY2(summary.text.endsWith(QStringLiteral(" seconds, 0 failed.\n\nOpen the folder?")),
+             qPrintable(summary.text));
+    QCOMPARE(summary.caption, kFormRecordsCaption);
+    QCOMPARE(summary.icon, PromptIcon::Information);
+    QCOMPARE(summary.buttons, PromptButtons::YesNo);
+    QCOMPARE(f.shell.calls,
+             QStringList{QStringLiteral("Open ") + out + QStringLiteral(" in ") + out});
+
+    // The project is where it was: record, counter, document, and the viewer left alone.
+    QCOMPARE(f.Form().MyTable.RecNo(), 2);
+    QCOMPARE(f.Form().CounterLabel->text(), counter);
+    QCOMPARE(f.Form().State.CurrentDocument, 0);
+    QCOMPARE(f.viewer.calls, viewerCalls);
+  }
+
+  void cancelInTheDialogFormsNothing() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    f.OpenRealProject(dir.path(), 1);
+    const std::size_t shownBefore = f.prompts.shown.size();
+    WhenDialogShown([&](TFormRecordsForm& d) {
+      d.FolderEdit->setText(dir.path() + QStringLiteral("/out"));
+      d.CancelButton->click();
+    });
+    f.Action("Formdocumentsforrecords1")->trigger();
+    QCOMPARE(f.prompts.shown.size(), shownBefore);
+    QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/out")));
+  }
+
+  // A range beyond the table is refused in the dialog, which stays open.
+  void aRangeBeyondTheTableIsRefused() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    f.OpenRealProject(dir.path(), 1);
+    const std::size_t shownBefore = f.prompts.shown.size();
+    bool stayedOpen = false;
+    WhenDialogShown([&](TFormRecordsForm& d) {
+      d.RangeButton->setChecked(true);
+      d.RangeEdit->setText(QStringLiteral("2-9"));
+      d.OKButton->click();
+      stayedOpen = d.isVisible();
+      d.CancelButton->click();
+    });
+    f.Action("Formdocumentsforrecords1")->trigger();
+    QVERIFY(stayedOpen);
+    QCOMPARE(f.prompts.shown.size(), shownBefore + 1);
+    QCOMPARE(f.prompts.shown.back().text,
+             QStringLiteral("Record 9 does not exist: the table has 3 records."));
+    QCOMPARE(f.prompts.shown.back().caption, QStringLiteral("Error"));
+    QCOMPARE(f.prompts.shown.back().icon, PromptIcon::Error);
+  }
+
+  // Cancel during the run: what is written stays, and the summary says how far it got.
+  void cancelDuringTheRunKeepsWhatIsWritten() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    f.OpenRealProject(dir.path(), 1);
+    const QString out = dir.path() + QStringLiteral("/out");
+    WhenDialogShown([&](TFormRecordsForm& d) {
+      d.RangeButton->setChecked(true);
+      d.RangeEdit->setText(QStringLiteral("1-3"));
+      d.FolderEdit->setText(out);
+      CancelTheRunOnceItStarts(&f.Form());
+      d.OKButton->click();
+    });
+    f.Action("Formdocumentsforrecords1")->trigger();
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("1-1.htm")});
+    const ShownMessage& summary = f.prompts.shown.back();
+    QVERIFY2(summary.text.contains(
+                 QStringLiteral(" seconds, 0 failed. Cancelled after 1 of 3 documents.")),
+             qPrintable(summary.text));
+    QCOMPARE(summary.icon, PromptIcon::Warning);
+    QCOMPARE(f.Form().MyTable.RecNo(), 1);
+  }
+};
+
+}  // namespace
+}  // namespace tsf::test
+
+TSF_WINDOW_TEST_MAIN(tsf::test::FormRecordsCommandTest)
+
+#include "FormRecordsCommandTest.moc"
