@@ -378,6 +378,7 @@ class RecordCommandsTest final : public QObject {
     QList<int> rows;
     QList<int> counts;
     DataSetState inserting = DataSetState::Browse;
+    bool escaped = false;
     WhenShown(BrowseForm, [&] {
       QTableView* grid = BrowseForm->BrowseDBGrid;
       TableEngine& table = f.Form().MyTable;
@@ -387,6 +388,10 @@ class RecordCommandsTest final : public QObject {
       inserting = table.State();
       grid->setCurrentIndex(GridIndex(0, 0));  // left unchanged: the new row goes
       rows << BrowseForm->GridModel()->rowCount() << grid->currentIndex().row();
+      BrowseForm->GridModel()->setData(GridIndex(0, 0), QStringLiteral("Changed"), Qt::EditRole);
+      QTest::keyClick(grid, Qt::Key_Escape);  // drops the change, the browser stays
+      escaped = BrowseForm->isVisible() && table.State() == DataSetState::Browse &&
+                BrowseForm->GridModel()->data(GridIndex(0, 0), Qt::DisplayRole) == QStringLiteral("Ivanov");
       f.prompts.answers = {PromptAnswer::Cancel, PromptAnswer::Ok};
       QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
       counts << static_cast<int>(table.RecordCount());
@@ -397,6 +402,7 @@ class RecordCommandsTest final : public QObject {
     f.Action("Browse1")->trigger();
     QCOMPARE(rows, QList<int>({4, 3, 3, 0}));
     QCOMPARE(inserting, DataSetState::Insert);
+    QVERIFY(escaped);
     QCOMPARE(counts, QList<int>({3, 2, 2}));
     QCOMPARE(f.prompts.shown.size(), std::size_t{2});
     for (const ShownMessage& m : f.prompts.shown) {
