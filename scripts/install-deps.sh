@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libctemplate-dev
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils
   libqpdf-dev cups-client
+  desktop-file-utils shared-mime-info dpkg-dev file
 )
 
 SUDO=""

@@ -112,6 +112,8 @@ constexpr CommandSpec kCommands[] = {
    nullptr, nullptr,
    {QKeyCombination(kCtrl | Qt::ShiftModifier, Qt::Key_F), kNone}, Picture::None,
    &M::Formdocumentsforrecords1Click, MenuId::Document, "N3"},
+  {&M::Checktemplates1, "Checktemplates1", "Chec&k templates", nullptr, nullptr,
+   {kNone, kNone}, Picture::None, &M::Checktemplates1Click, MenuId::Document, nullptr},
 
   {&M::Favourites1, "Favourites1", "Fa&vorites",
    "AddFavToolButton", "Favorites",

@@ -18,6 +18,8 @@
 #include "project/RecordNavigation.h"
 #include "project/TCreateProjectForm.h"
 #include "project/TFavoritesForm.h"
+#include "project/ProjectCheck.h"
+#include "forming/TCheckForm.h"
 #include "table/BrowseColumns.h"
 #include "table/TBrowseForm.h"
 #include "table/TGoToRecordForm.h"
@@ -31,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
@@ -57,6 +60,15 @@ QLabel* ToolBarLabel(QWidget* parent, const char* name, int width, Qt::Alignment
   label->setFont(font);
   label->setEnabled(false);  // drawn greyed
   return label;
+}
+
+// The project file a drag carries: one local file named *.tsf.
+std::optional<QString> DraggedProject(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+  const QUrl url = data->urls().first();
+  if (!url.isLocalFile() || !url.toLocalFile().endsWith(QLatin1String(".tsf"), Qt::CaseInsensitive))
+    return std::nullopt;
+  return url.toLocalFile();
 }
 
 }  // namespace
@@ -89,6 +101,7 @@ TMainForm::TMainForm(MainFormSeams seams, QWidget* parent)
   MyStatusBar->addWidget(statusPanel_, 1);
 
   viewer_->HideBars();
+  setAcceptDrops(true);
   SetAppDir();
   State.StartupOpenDone = false;
   State.ReopenRequested = false;
@@ -116,6 +129,9 @@ void TMainForm::BuildViewer() {
     MyCppWebBrowser = view;
   }
   MyCppWebBrowser->setObjectName(QStringLiteral("MyCppWebBrowser"));
+  // The viewer takes drops itself (the page's widget hands them to it); a project file is caught
+  // before it does.
+  MyCppWebBrowser->installEventFilter(this);
   MyCppWebBrowser->setFocusPolicy(Qt::StrongFocus);
   setCentralWidget(MyCppWebBrowser);
 }
@@ -228,9 +244,7 @@ void TMainForm::SetAppDir() {
   State.AppDir = ToPath(dir);
 }
 
-QString TMainForm::StartPagePath() const {
-  return FromPath(State.AppDir) + QStringLiteral("/StartPage/NoDocument.htm");
-}
+QString TMainForm::StartPagePath() const { return session_->StartPageUrl().toLocalFile(); }
 
 RecordDialogSeams TMainForm::RecordDialogs() {
   return {MyTable, *seams_.prompts, ShowUncaughtError};
@@ -276,6 +290,48 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::MainFormOnShow() { session_->StartPageDisplay(); }
+
+void TMainForm::ProjectFileDrop(const QString& path) {
+  State.RequestedPath = ToPath(path);
+  State.ReopenRequested = true;
+  session_->Open();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (DraggedProject(event->mimeData())) event->acceptProposedAction();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* event) {
+  if (DraggedProject(event->mimeData())) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const std::optional<QString> path = DraggedProject(event->mimeData());
+  if (!path) return;
+  event->acceptProposedAction();
+  RunGuarded([&] { ProjectFileDrop(*path); });
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != MyCppWebBrowser) return QMainWindow::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (!DraggedProject(drag->mimeData())) return false;
+      drag->acceptProposedAction();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!DraggedProject(drop->mimeData())) return false;
+      dropEvent(drop);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
 
 // Project commands.
 
@@ -399,7 +455,24 @@ void TMainForm::SwitchNextToolButtonClick() { SwitchToNextDocument(*session_, *s
 // Help.
 
 void TMainForm::HelpToolButtonClick() {
-  seams_.shell->Open(StartPagePath(), FromPath(State.AppDir) + QStringLiteral("/StartPage"));
+  const QString page = StartPagePath();
+  seams_.shell->Open(page, page.left(page.lastIndexOf(QLatin1Char('/'))));
+}
+
+// Templates.
+
+void TMainForm::Checktemplates1Click() {
+  if (!session_->RequireProject()) return;
+  const std::vector<Finding> findings = CheckOpenProject(State, MyTable);
+  if (findings.empty()) {
+    seams_.prompts->Message(QStringLiteral("No mistakes found in the templates."),
+                            QStringLiteral("Information"), PromptIcon::Information);
+    return;
+  }
+  TCheckForm form(findings, this);
+  if (form.exec() != QDialog::Accepted || form.ChosenFinding() < 0) return;
+  const std::string& path = findings[static_cast<std::size_t>(form.ChosenFinding())].path;
+  seams_.shell->Edit(FromPath(path), FromPath(TemplateDirOf(path)));
 }
 
 void TMainForm::About1Click() {

@@ -74,7 +74,7 @@ class TMainForm final : public QMainWindow, public SessionView {
   QWebEngineView* WebView() const { return webView_; }
   Prompts& UserPrompts() { return *seams_.prompts; }
   SystemShell& Shell() { return *seams_.shell; }
-  // AppDir + "/StartPage/NoDocument.htm".
+  // StartPage/NoDocument.htm in the resources' folder: AppDir, or ../share/tessaform installed.
   QString StartPagePath() const;
   // Next to the program when a portable copy keeps it there, else in the user's configuration
   // folder.
@@ -124,6 +124,7 @@ class TMainForm final : public QMainWindow, public SessionView {
   QAction* Edittemplatewithregisterededitor1 = nullptr;
   QAction* EdittemplatewithNotepad1 = nullptr;
   QAction* Formdocumentsforrecords1 = nullptr;
+  QAction* Checktemplates1 = nullptr;
 
   // Handlers of the command table.
   void NewProjectToolButtonClick();
@@ -153,15 +154,23 @@ class TMainForm final : public QMainWindow, public SessionView {
   void HelpToolButtonClick();
   void About1Click();
   void Formdocumentsforrecords1Click();
+  void Checktemplates1Click();
   // The table's events: the record number on the tool bar.
   void ScrollEvent();
 
   // The start-page display: the empty state, the start page, and the command-line project
   // opened once per run. Runs when the window is first shown, and after a close or failed open.
   void MainFormOnShow();
+  // A project file dropped on the window opens as the open command opens a chosen one.
+  void ProjectFileDrop(const QString& path);
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Drops of one .tsf file, on the window or on the viewer, which would otherwise show the file.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool ProjectOpen() const { return StatusText() != kNoProjectStatus; }

@@ -2,6 +2,7 @@
 
 #include "base/AnsiText.h"
 #include "app/MessageBoxPrompts.h"
+#include "base/ProgramIcon.h"
 
 #include <QStringDecoder>
 #include <unistd.h>
@@ -45,6 +46,8 @@ void ShowUncaughtError(std::exception_ptr error) {
 TsfApplication::TsfApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Tessaform"));
   setApplicationVersion(QStringLiteral("2.00"));
+  setDesktopFileName(QString::fromLatin1(kDesktopId));
+  setWindowIcon(ProgramIcon());
 }
 
 bool TsfApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,5 +1,6 @@
 // Tessaform: builds the application and its nine windows in order, shows the main window and
 // runs until it closes.
+#include "app/CommandLine.h"
 #include "app/DesktopShell.h"
 #include "app/Globals.h"
 #include "app/HeadlessForming.h"
@@ -7,6 +8,7 @@
 #include "app/StartupProbe.h"
 #include "app/TsfApplication.h"
 #include "project/FormCommand.h"
+#include "project/ProjectCheck.h"
 
 #include <QCoreApplication>
 #include <iostream>
@@ -14,11 +16,27 @@
 int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  if (tsf::IsFormCommand(arguments)) {
-    if (tsf::FormCommandNeedsPdf(arguments)) return tsf::RunPdfFormCommand(argc, argv, arguments);
-    // Forming for scripts: no window, no viewer, no display.
-    QCoreApplication app(argc, argv);
-    return tsf::RunFormCommand(arguments, std::cout, std::cerr);
+  const tsf::JobChoice choice = tsf::ChooseJob(arguments);
+  switch (choice.job) {
+    case tsf::ProgramJob::Help: std::cout << tsf::UsageText(); return 0;
+    case tsf::ProgramJob::Version: std::cout << tsf::kVersionText << '\n'; return 0;
+    case tsf::ProgramJob::Usage:
+      if (!choice.unknownOption.isEmpty())
+        std::cerr << "tessaform: unknown option " << choice.unknownOption.toLocal8Bit().constData()
+                  << '\n';
+      std::cerr << tsf::UsageText();
+      return 2;
+    case tsf::ProgramJob::Form: {
+      if (tsf::FormCommandNeedsPdf(arguments)) return tsf::RunPdfFormCommand(argc, argv, arguments);
+      // Forming for scripts: no window, no viewer, no display.
+      QCoreApplication app(argc, argv);
+      return tsf::RunFormCommand(arguments, std::cout, std::cerr);
+    }
+    case tsf::ProgramJob::Check: {
+      QCoreApplication app(argc, argv);
+      return tsf::RunCheckCommand(arguments, std::cout, std::cerr);
+    }
+    case tsf::ProgramJob::Window: break;
   }
 
   tsf::PrepareWebEngineEnvironment();

@@ -10,4 +10,9 @@ std::string TemplateDirOf(const std::string& path);
 // dir + "/" + name, with no separator doubled; an empty dir gives the bare name.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
+// The folder of the program's resources (the start page): the program's folder when StartPage/
+// is there (the build tree, a portable copy), else ../share/tessaform beside it when that is
+// there (installed), else the program's folder.
+std::string ResourceDirOf(const std::string& appDir);
+
 }  // namespace tsf

@@ -7,6 +7,7 @@
 
 #include "base/AnsiText.h"
 #include "base/IntegerText.h"
+#include "forming/TemplateCharset.h"
 
 namespace tsf {
 namespace {
@@ -30,12 +31,6 @@ bool EqualsUpper(std::string_view text, std::string_view key) {
   return true;
 }
 
-int FindField(std::string_view name, const std::vector<std::string>& fieldKeys) {
-  for (std::size_t i = 0; i < fieldKeys.size(); ++i)
-    if (EqualsUpper(name, fieldKeys[i])) return static_cast<int>(i);
-  return -1;
-}
-
 std::string_view UpTo(std::string_view text, char c) {
   const std::size_t at = text.find(c);
   return at == std::string_view::npos ? text : text.substr(0, at);
@@ -43,13 +38,14 @@ std::string_view UpTo(std::string_view text, char c) {
 
 class Resolver {
  public:
-  Resolver(std::string_view whole, const std::vector<std::string>& fieldKeys)
-      : whole_(whole), fieldKeys_(fieldKeys) {}
+  explicit Resolver(const std::vector<std::string>& fieldKeys) : fieldKeys_(fieldKeys) {}
 
-  TagOp Resolve(std::string_view tag) const {
+  // Argument ranges come out as offsets into `tag`.
+  TagOp Resolve(std::string_view tag) {
+    tag_ = tag;
     TagOp op;
     const std::string_view name = AnsiTrim(tag);
-    if (const int field = FindField(name, fieldKeys_); field >= 0) {
+    if (const int field = FindFieldKey(name, fieldKeys_); field >= 0) {
       op.kind = TagKind::Field;
       op.field = field;
       return op;
@@ -61,84 +57,64 @@ class Resolver {
         return op;
       }
     }
-    return ResolveFunction(tag);
+    const auto call = FunctionOf(tag);
+    if (!call) return op;
+    switch (call->function) {
+      case TagFunction::Date2Str:
+        return Date2Str(call->args);
+      case TagFunction::Checkbox:
+        return Checkbox(call->args);
+      case TagFunction::Substr:
+        return Substr(call->args);
+    }
+    return op;
   }
 
  private:
-  // The function name is the trimmed text before the first "("; the three known names hold no
-  // blank, so anything but blanks between a name and the "(" makes an unknown name.
-  TagOp ResolveFunction(std::string_view tag) const {
-    std::size_t i = 0;
-    while (i < tag.size() && IsBlank(tag[i])) ++i;
-    const std::size_t nameBegin = i;
-    while (i < tag.size() && !IsBlank(tag[i]) && tag[i] != '(') {
-      if (i - nameBegin == 13) return {};
-      ++i;
-    }
-    const std::string_view name = tag.substr(nameBegin, i - nameBegin);
-    while (i < tag.size() && IsBlank(tag[i])) ++i;
-    if (i < tag.size() && tag[i] != '(') return {};
-    // Without "(" the arguments are empty, still pointing into the template.
-    const std::string_view args = tag.substr(std::min(tag.size(), i + 1));
-    if (EqualsUpper(name, "DATE2STR")) return Date2Str(args);
-    if (EqualsUpper(name, "DRAW_CHECKBOX")) return Checkbox(args);
-    if (EqualsUpper(name, "FIELD_SUBSTR")) return Substr(args);
-    return {};
-  }
-
   TagOp Date2Str(std::string_view args) const {
     TagOp op;
-    op.field = FindField(AnsiTrim(UpTo(args, ')')), fieldKeys_);
+    op.field = FindFieldKey(Date2StrArg(args), fieldKeys_);
     if (op.field >= 0) op.kind = TagKind::Date2Str;
     return op;
   }
 
   TagOp Checkbox(std::string_view args) const {
     TagOp op;
-    const std::size_t comma = args.find(',');
-    const int field = FindField(AnsiTrim(args.substr(0, comma)), fieldKeys_);
-    if (field < 0 || comma == std::string_view::npos) return op;
-    const std::string_view value = AnsiTrim(UpTo(args.substr(comma + 1), ')'));
-    if (value.empty()) return op;
+    const CheckboxArgs parts = SplitCheckboxArgs(args);
+    const int field = FindFieldKey(parts.field, fieldKeys_);
+    if (field < 0 || parts.value.empty()) return op;
     op.kind = TagKind::Checkbox;
     op.field = field;
-    SetArg(op, value);
+    SetArg(op, parts.value);
     return op;
   }
 
   TagOp Substr(std::string_view args) const {
     TagOp op;
     op.kind = TagKind::Substr;
-    const std::size_t comma1 = args.find(',');
-    const std::string_view name = args.substr(0, comma1);
-    std::string_view start, length;
-    if (comma1 != std::string_view::npos) {
-      const std::size_t comma2 = args.find(',', comma1 + 1);
-      start = args.substr(comma1 + 1, comma2 == std::string_view::npos ? std::string_view::npos
-                                                                       : comma2 - comma1 - 1);
-      if (comma2 != std::string_view::npos) length = UpTo(args.substr(comma2 + 1), ')');
-    }
-    op.field = FindField(name, fieldKeys_);  // not trimmed: blanks make it another name
-    if (op.field < 0) SetArg(op, name);
-    if (const auto v = TextToInteger(start)) op.hasStart = true, op.start = *v;
-    if (const auto v = TextToInteger(length)) op.hasLength = true, op.length = *v;
+    const SubstrArgs parts = SplitSubstrArgs(args);
+    op.field = FindFieldKey(parts.name, fieldKeys_);  // not trimmed: blanks make it another name
+    if (op.field < 0) SetArg(op, parts.name);
+    if (const auto v = TextToInteger(parts.start)) op.hasStart = true, op.start = *v;
+    if (const auto v = TextToInteger(parts.length)) op.hasLength = true, op.length = *v;
     return op;
   }
 
   void SetArg(TagOp& op, std::string_view arg) const {
-    op.argBegin = static_cast<std::uint32_t>(arg.data() - whole_.data());
+    op.argBegin = static_cast<std::uint32_t>(arg.data() - tag_.data());
     op.argLength = static_cast<std::uint32_t>(arg.size());
   }
 
-  std::string_view whole_;
   const std::vector<std::string>& fieldKeys_;
+  std::string_view tag_;
 };
 
 class Compiler {
  public:
   Compiler(std::string_view text, std::string_view marker, char close,
            const std::vector<std::string>& fieldKeys)
-      : text_(text), marker_(marker), close_(close), resolver_(text, fieldKeys) {
+      : text_(text), marker_(marker), close_(close), resolver_(fieldKeys) {
+    out_.utf8 = DeclaresUtf8(text);
     out_.ops.emplace_back();
     out_.opUses.push_back(0);
   }
@@ -196,7 +172,7 @@ class Compiler {
     if (tag.size() <= kSharedTagText) {
       if (auto it = shared_.find(tag); it != shared_.end()) return it->second;
     }
-    const TagOp op = resolver_.Resolve(tag);
+    const TagOp op = Resolve(tag);
     std::uint32_t index = 0;
     if (op.kind != TagKind::Nothing) {
       index = static_cast<std::uint32_t>(out_.ops.size());
@@ -206,6 +182,23 @@ class Compiler {
     }
     if (tag.size() <= kSharedTagText) shared_.emplace(tag, index);
     return index;
+  }
+
+  // A UTF-8 template's tag is read in code page 1251, like the table's names; its arguments are
+  // then kept in the compiled template instead of pointing into the template.
+  TagOp Resolve(std::string_view tag) {
+    if (!out_.utf8) {
+      TagOp op = resolver_.Resolve(tag);
+      op.argBegin += static_cast<std::uint32_t>(tag.data() - text_.data());
+      return op;
+    }
+    const std::string ansi = Utf8ToAnsi(tag);
+    TagOp op = resolver_.Resolve(ansi);
+    if (op.argLength > 0) {
+      op.argBegin += static_cast<std::uint32_t>(out_.tagTexts.size());
+      out_.tagTexts += ansi;
+    }
+    return op;
   }
 
   void AddPiece(std::size_t begin, std::size_t end, std::uint32_t op) {
@@ -228,6 +221,57 @@ class Compiler {
 CompiledTemplate CompileTemplate(std::string_view text, std::string_view openMarker, char closeChar,
                                  const std::vector<std::string>& fieldKeys) {
   return Compiler(text, openMarker, closeChar, fieldKeys).Run();
+}
+
+TagOp ResolveTag(std::string_view tag, const std::vector<std::string>& fieldKeys) {
+  return Resolver(fieldKeys).Resolve(tag);
+}
+
+int FindFieldKey(std::string_view name, const std::vector<std::string>& fieldKeys) {
+  for (std::size_t i = 0; i < fieldKeys.size(); ++i)
+    if (EqualsUpper(name, fieldKeys[i])) return static_cast<int>(i);
+  return -1;
+}
+
+// The function name is the trimmed text before the first "("; the three known names hold no
+// blank, so anything but blanks between a name and the "(" makes an unknown name.
+std::optional<FunctionTag> FunctionOf(std::string_view tag) {
+  std::size_t i = 0;
+  while (i < tag.size() && IsBlank(tag[i])) ++i;
+  const std::size_t nameBegin = i;
+  while (i < tag.size() && !IsBlank(tag[i]) && tag[i] != '(') {
+    if (i - nameBegin == 13) return std::nullopt;
+    ++i;
+  }
+  const std::string_view name = tag.substr(nameBegin, i - nameBegin);
+  while (i < tag.size() && IsBlank(tag[i])) ++i;
+  if (i < tag.size() && tag[i] != '(') return std::nullopt;
+  // Without "(" the arguments are empty, still pointing into the tag.
+  const std::string_view args = tag.substr(std::min(tag.size(), i + 1));
+  if (EqualsUpper(name, "DATE2STR")) return FunctionTag{TagFunction::Date2Str, args};
+  if (EqualsUpper(name, "DRAW_CHECKBOX")) return FunctionTag{TagFunction::Checkbox, args};
+  if (EqualsUpper(name, "FIELD_SUBSTR")) return FunctionTag{TagFunction::Substr, args};
+  return std::nullopt;
+}
+
+std::string_view Date2StrArg(std::string_view args) { return AnsiTrim(UpTo(args, ')')); }
+
+CheckboxArgs SplitCheckboxArgs(std::string_view args) {
+  const std::size_t comma = args.find(',');
+  CheckboxArgs parts{AnsiTrim(args.substr(0, comma)), {}, comma != std::string_view::npos};
+  if (parts.hasComma) parts.value = AnsiTrim(UpTo(args.substr(comma + 1), ')'));
+  return parts;
+}
+
+SubstrArgs SplitSubstrArgs(std::string_view args) {
+  const std::size_t comma1 = args.find(',');
+  SubstrArgs parts{args.substr(0, comma1), {}, {}};
+  if (comma1 == std::string_view::npos) return parts;
+  const std::size_t comma2 = args.find(',', comma1 + 1);
+  parts.start = args.substr(
+      comma1 + 1, comma2 == std::string_view::npos ? std::string_view::npos : comma2 - comma1 - 1);
+  if (comma2 != std::string_view::npos) parts.length = UpTo(args.substr(comma2 + 1), ')');
+  return parts;
 }
 
 std::string_view KeywordName(Keyword keyword) {

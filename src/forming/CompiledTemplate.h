@@ -2,6 +2,7 @@
 // A template taken apart once: the literal stretches between tags and, for each tag, what it
 // resolves to against a fixed field list. Forming a record then only copies stretches and values.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,8 @@ enum class Keyword : std::uint8_t {
   ShortYear
 };
 
-// What one distinct tag text resolves to. Text ranges point into the template's bytes.
+// What one distinct tag text resolves to. Text ranges are offsets into the template's bytes, or
+// into tagTexts in a UTF-8 template.
 struct TagOp {
   TagKind kind = TagKind::Nothing;
   Keyword keyword = Keyword::LongDate;
@@ -47,11 +49,44 @@ struct CompiledTemplate {
   std::vector<std::uint32_t> opUses;  // how many pieces name each op
   std::uint64_t literalBytes = 0;
   bool hasKeywords = false;
+  bool utf8 = false;     // the template declares UTF-8: values are written in UTF-8
+  std::string tagTexts;  // UTF-8 template: the arguments in code page 1251
 };
 
 // fieldKeys: the table's field names, trimmed and upper-cased, in field order.
 CompiledTemplate CompileTemplate(std::string_view text, std::string_view openMarker, char closeChar,
                                  const std::vector<std::string>& fieldKeys);
+
+// What a tag text resolves to on its own; argument ranges are offsets into `tag`.
+TagOp ResolveTag(std::string_view tag, const std::vector<std::string>& fieldKeys);
+
+// The first field whose key equals name upper-cased, or -1.
+int FindFieldKey(std::string_view name, const std::vector<std::string>& fieldKeys);
+
+enum class TagFunction : std::uint8_t { Date2Str, Checkbox, Substr };
+struct FunctionTag {
+  TagFunction function;
+  std::string_view args;  // the text after the "(", to the end of the tag text
+};
+// The function a tag text calls, when it names one of the three.
+std::optional<FunctionTag> FunctionOf(std::string_view tag);
+
+// DATE2STR(field): the field's name, trimmed, up to the first ")".
+std::string_view Date2StrArg(std::string_view args);
+
+// DRAW_CHECKBOX(field,value): both trimmed; the value runs to the first ")".
+struct CheckboxArgs {
+  std::string_view field, value;
+  bool hasComma;
+};
+CheckboxArgs SplitCheckboxArgs(std::string_view args);
+
+// FIELD_SUBSTR(name,start,length): the name untrimmed; without a second "," the start runs to
+// the end of the tag text, ")" included.
+struct SubstrArgs {
+  std::string_view name, start, length;
+};
+SubstrArgs SplitSubstrArgs(std::string_view args);
 
 // The text of a date keyword, "!" included, as a tag names it after trimming and upper-casing.
 std::string_view KeywordName(Keyword keyword);

@@ -13,6 +13,7 @@
 #include "base/Paths.h"
 #include "base/Charset.h"
 #include "forming/CompiledTemplate.h"
+#include "forming/TemplateCharset.h"
 
 namespace tsf {
 namespace {
@@ -143,10 +144,12 @@ std::string Checkbox(const TagOp& op, FormingContext& context, std::string_view 
   return std::string(checked ? kChecked : kUnchecked);
 }
 
-std::string Substr(const TagOp& op, FormingContext& context, std::string_view bytes) {
+// toWin: a DOS table's text in code page 1251, as everywhere else; else as stored.
+std::string Substr(const TagOp& op, FormingContext& context, std::string_view bytes,
+                   bool toWin = true) {
   std::string source;
   if (op.field >= 0)
-    source = AnsiTrim(FieldText(context.table, op.field, context.isDos));
+    source = AnsiTrim(FieldText(context.table, op.field, toWin && context.isDos));
   else
     source = AnsiUpper(bytes.substr(op.argBegin, op.argLength));
   const std::int64_t size = static_cast<std::int64_t>(source.size());
@@ -174,6 +177,16 @@ std::string Evaluate(const TagOp& op, FormingContext& context, std::string_view 
       break;
   }
   return {};
+}
+
+// A value in a UTF-8 template: a table's text converted from the table's code page, everything
+// else from code page 1251.
+std::string EvaluateUtf8(const TagOp& op, FormingContext& context, std::string_view args) {
+  if (op.kind == TagKind::Field)
+    return CodePageToUtf8(context.table.Fields(op.field).AsString(), context.isDos);
+  if (op.kind == TagKind::Substr && op.field >= 0)
+    return CodePageToUtf8(Substr(op, context, args, false), context.isDos);
+  return CodePageToUtf8(Evaluate(op, context, args), false);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -260,6 +273,7 @@ std::string_view TemplateEngine::Form(FormingContext& context, const std::string
   Cache& cache = *cache_;
   const CompiledTemplate& compiled = cache.Compiled(context, bytes, open_marker, close_char);
   const std::vector<TagOp>& ops = compiled.ops;
+  const std::string_view args = compiled.utf8 ? std::string_view(compiled.tagTexts) : bytes;
 
   // Values that only depend on the record are worked out once per document.
   std::size_t total = compiled.literalBytes;
@@ -269,7 +283,8 @@ std::string_view TemplateEngine::Form(FormingContext& context, const std::string
     cache.arena.clear();
     for (std::size_t i = 1; i < ops.size(); ++i) {
       if (ops[i].kind == TagKind::Keyword) continue;
-      cache.values[i] = cache.Add(Evaluate(ops[i], context, bytes));
+      cache.values[i] = cache.Add(compiled.utf8 ? EvaluateUtf8(ops[i], context, args)
+                                                 : Evaluate(ops[i], context, args));
       total += cache.values[i].size * compiled.opUses[i];
     }
     // Date keywords read the clock anew at each tag, in template order.
@@ -277,7 +292,9 @@ std::string_view TemplateEngine::Form(FormingContext& context, const std::string
     if (compiled.hasKeywords) {
       for (const Piece& piece : compiled.pieces) {
         if (ops[piece.op].kind != TagKind::Keyword) continue;
-        cache.keywordValues.push_back(cache.Add(KeywordText(ops[piece.op].keyword, context)));
+        std::string text = KeywordText(ops[piece.op].keyword, context);
+        if (compiled.utf8) text = CodePageToUtf8(text, false);
+        cache.keywordValues.push_back(cache.Add(text));
         total += cache.keywordValues.back().size;
       }
     }

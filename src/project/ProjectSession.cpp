@@ -1,8 +1,10 @@
 #include "project/ProjectSession.h"
 
 #include "base/AnsiText.h"
+#include "base/FileBytes.h"
 #include "project/LockFile.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectOpening.h"
 
 #include <fcntl.h>
 #include <cerrno>
@@ -14,15 +16,6 @@
 
 namespace tsf {
 namespace {
-
-const QString kNoTemplateMessage = QStringLiteral(
-    "Was unable to open some files mentioned in selected project. Possibly they do not exist. "
-    "Please correct your .tsf file or re-create project. PROJECT WILL NOT BE OPENED.");
-
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
 
 std::string ReadWholeFile(const std::string& path, std::size_t size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -89,7 +82,8 @@ QString ProjectSession::DocumentLabelText() const {
 }
 
 QUrl ProjectSession::StartPageUrl() const {
-  return QUrl::fromLocalFile(FromPath(seams_.state.AppDir) + QStringLiteral("/StartPage/NoDocument.htm"));
+  return QUrl::fromLocalFile(FromPath(ResourceDirOf(seams_.state.AppDir)) +
+                             QStringLiteral("/StartPage/NoDocument.htm"));
 }
 
 FormingContext ProjectSession::Context() {
@@ -174,20 +168,20 @@ std::optional<std::string> ProjectSession::ChooseProjectPath() {
   s.CommandLineOpen = s.ReopenRequested = false;
   s.StartupOpenDone = true;
   if (favorite) {
-    if (!IsFile(s.RequestedPath)) return std::nullopt;
+    if (!IsExistingFile(s.RequestedPath)) return std::nullopt;
     return s.RequestedPath;
   }
   if (commandLine) {
     const QString argument = seams_.arguments.value(0);
     const std::string arg = ToPath(argument);
-    if (!IsFile(arg)) {
-      seams_.prompts.Message(QStringLiteral("File ") + argument + QStringLiteral(" does not exist!"),
-                             QStringLiteral("Error"), PromptIcon::Error);
+    if (!IsExistingFile(arg)) {
+      seams_.prompts.Message(FileDoesNotExistMessage(argument), QStringLiteral("Error"),
+                             PromptIcon::Error);
       return std::nullopt;
     }
     // A bare name is the current directory's; a path with a folder is taken as given.
     s.RequestedPath = arg.find('/') == std::string::npos ? JoinPath(CurrentDirectory(), arg) : arg;
-    if (!IsFile(s.RequestedPath)) return std::nullopt;
+    if (!IsExistingFile(s.RequestedPath)) return std::nullopt;
     return s.RequestedPath;
   }
   const auto chosen = seams_.prompts.OpenFile(
@@ -208,8 +202,7 @@ bool ProjectSession::CheckProjectName(const ProjectFile& file) {
   ProjectState& s = seams_.state;
   const std::string name = file.ReadString("Project", "Name");
   if (AnsiTrim(name).empty()) {
-    RefuseOpen(QStringLiteral("Incorrect project name (empty string or absent). May be incorrect ini "
-                              "file. Process stopped. Project will not be opened."));
+    RefuseOpen(kIncorrectProjectNameMessage);
     return false;
   }
   s.ProjectName = name;
@@ -218,16 +211,10 @@ bool ProjectSession::CheckProjectName(const ProjectFile& file) {
 }
 
 bool ProjectSession::OpenProjectTable(const ProjectFile& file) {
-  TableEngine& table = seams_.table;
   try {
-    table.SetActive(false);
-    table.SetDatabaseName(std::string(AnsiTrim(file.ReadString("DataStorage", "DatabaseFilename"))));
-    table.SetTableName(std::string(AnsiTrim(file.ReadString("DataStorage", "TableFilename"))));
-    table.SetRegionalSettings(seams_.regional);
-    table.Open();
+    OpenTableOf(file, seams_.table, seams_.regional);
   } catch (const std::exception&) {
-    RefuseOpen(QStringLiteral(
-        "An error occured while opening table or database. Opening process canceled."));
+    RefuseOpen(kTableOpenFailedMessage);
     return false;
   }
   return true;

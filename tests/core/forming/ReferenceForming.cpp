@@ -4,6 +4,7 @@
 
 #include "base/AnsiText.h"
 #include "base/Charset.h"
+#include "forming/TemplateCharset.h"
 
 namespace tsf::test {
 namespace {
@@ -53,11 +54,42 @@ bool ToInt(std::string text, long long& out) {
   return true;
 }
 
+// Text of a code page as UTF-8, through Qt's own converters.
+std::string Utf8(const std::string& text, bool cp866) {
+  return (cp866 ? FromOem(text) : FromAnsi(text)).toUtf8().toStdString();
+}
+
 struct Resolver {
   TableEngine& table;
   bool isDos;
   const RegionalSettings& rs;
   const Clock& clock;
+  bool utf8 = false;
+
+  // In a UTF-8 template the tag is read as UTF-8 and what it yields written as UTF-8: a table's
+  // text from the table's code page, the rest from code page 1251.
+  std::string ResolveIn(std::string_view tag) {
+    if (!utf8) return Resolve(tag);
+    const std::string ansi =
+        ToAnsi(QString::fromUtf8(tag.data(), static_cast<qsizetype>(tag.size())));
+    const bool tableText = IsTableText(ansi);
+    const bool wasDos = isDos;
+    if (tableText) isDos = false;  // the text as stored
+    std::string value = Resolve(ansi);
+    isDos = wasDos;
+    return Utf8(value, tableText && isDos);
+  }
+
+  // A field reference, or FIELD_SUBSTR on a field: what writes a table's text.
+  bool IsTableText(std::string_view tag) {
+    const std::string key = Key(tag);
+    if (FirstField(key) >= 0) return true;
+    const std::size_t paren = tag.find('(');
+    if (paren == std::string_view::npos || Key(tag.substr(0, paren)) != "FIELD_SUBSTR")
+      return false;
+    const std::string_view args = tag.substr(paren + 1);
+    return FirstField(AnsiUpper(args.substr(0, args.find(',')))) >= 0;
+  }
 
   std::string Resolve(std::string_view tag) {
     const std::string key = Key(tag);
@@ -167,7 +199,7 @@ struct Resolver {
 std::string ReferenceForm(TableEngine& table, bool isDos, const RegionalSettings& regional,
                           const Clock& clock, std::string_view text, std::string_view openMarker,
                           char closeChar) {
-  Resolver resolver{table, isDos, regional, clock};
+  Resolver resolver{table, isDos, regional, clock, DeclaresUtf8(text)};
   std::string written, pending;
   bool inTag = false;
   const std::size_t n = text.size();
@@ -179,7 +211,7 @@ std::string ReferenceForm(TableEngine& table, bool isDos, const RegionalSettings
       const std::size_t begin = p + openMarker.size();
       std::string tag;
       for (std::size_t q = begin; q < n && text[q] != closeChar; ++q) tag += text[q];
-      written += resolver.Resolve(tag);
+      written += resolver.ResolveIn(tag);
     } else if (!inTag) {
       pending += text[p];
     } else if (text[p] == closeChar) {

@@ -1,5 +1,6 @@
 // The engine, which takes each template apart once and keeps it, against the plain byte-by-byte
-// algorithm, on many generated templates: every output must be the same bytes.
+// algorithm, on many generated templates, a quarter of them UTF-8: every output must be the same
+// bytes.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -129,11 +130,26 @@ const std::vector<std::string>& Tokens() {
   return tokens;
 }
 
-// A template of random tokens, random bytes and well-formed tags.
-std::string Generate(std::mt19937& rng) {
-  const auto& tokens = Tokens();
+// Tokens of a UTF-8 template: Cyrillic names, values and arguments written in UTF-8.
+const std::vector<std::string>& Utf8Tokens() {
+  static const std::vector<std::string> tokens{"дата", "ДАТА", " Дата ", "Тверь", "м",
+                                               "Ж",    "ё",    "№",      "\xD0",  "\xE2\x80"};
+  return tokens;
+}
+
+// A template of random tokens, random bytes and well-formed tags; a UTF-8 one starts with its
+// declaration and takes UTF-8 tokens too.
+std::string Generate(std::mt19937& rng, bool utf8) {
+  const auto& plain = Tokens();
+  const auto& extra = Utf8Tokens();
   auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  auto token = [&]() -> const std::string& {
+    if (!utf8) return plain[pick(plain.size())];
+    const std::size_t i = pick(plain.size() + extra.size());
+    return i < plain.size() ? plain[i] : extra[i - plain.size()];
+  };
   std::string text;
+  if (utf8) text = pick(2) ? "\xEF\xBB\xBF" : "<meta charset=\"utf-8\">";
   const std::size_t pieces = pick(60);
   for (std::size_t i = 0; i < pieces; ++i) {
     switch (pick(8)) {
@@ -144,12 +160,11 @@ std::string Generate(std::mt19937& rng) {
         static const char* const fns[] = {"DATE2STR(", "DRAW_CHECKBOX(", "FIELD_SUBSTR("};
         text += "![";
         text += fns[pick(3)];
-        for (std::size_t a = pick(4); a > 0; --a) text += tokens[pick(tokens.size())] + ",";
-        text += tokens[pick(tokens.size())] + ")]";
+        for (std::size_t a = pick(4); a > 0; --a) text += token() + ",";
+        text += token() + ")]";
         break;
       }
-      default:
-        text += tokens[pick(tokens.size())];
+      default: text += token();
     }
   }
   return text;
@@ -174,7 +189,7 @@ TEST(TemplateEngineDifferential, KeptTemplatesFormWhatThePlainAlgorithmForms) {
   std::vector<std::string> templates;  // kept alive: the engine knows them by address
   int forms = 0, differences = 0;
   for (int t = 0; t < 2500; ++t) {
-    templates.push_back(Generate(rng));
+    templates.push_back(Generate(rng, t % 4 == 3));
     const std::string& text = templates.back();
     const Syntax& syntax = syntaxes[static_cast<std::size_t>(t) % std::size(syntaxes)];
     for (int record = 0; record < 3; ++record) {

@@ -102,6 +102,8 @@ const std::vector<Command>& Table() {
        {Keys(Ctrl | Alt, Qt::Key_P)}, &M::PrintAllToolButtonClick},
       {"Formdocumentsforrecords1", "Document1", "Form documents for records . . .", nullptr, nullptr,
        {Keys(Ctrl | Qt::ShiftModifier, Qt::Key_F)}, &M::Formdocumentsforrecords1Click},
+      {"Checktemplates1", "Document1", "Chec&k templates", nullptr, nullptr, {},
+       &M::Checktemplates1Click},
       {"Favourites1", "MainMenu", "Fa&vorites", "AddFavToolButton", "Favorites", {},
        &M::AddFavToolButtonClick},
       {"Help2", "Help1", "&Help", nullptr, nullptr, {QKeySequence(Qt::Key_F1)}, &M::HelpToolButtonClick},
@@ -174,9 +176,9 @@ class CommandsTest : public QObject {
     QCOMPARE(EntryNames(menu("Document1")),
              QStringList({"Changecurrentdocument1", "Switchtoprevioustemplatesdocument1",
                           "Switchtonexttemplatesdocument1", "Printalltemplatedocuments1", "N3",
-                          "Formdocumentsforrecords1"}));
+                          "Formdocumentsforrecords1", "Checktemplates1"}));
     QCOMPARE(EntryNames(menu("Help1")), QStringList({"Help2", "About1"}));
-    for (const char* separator : {"N1", "N2"}) QVERIFY(f.Action(separator)->isSeparator());
+    for (const char* separator : {"N1", "N2", "N3"}) QVERIFY(f.Action(separator)->isSeparator());
   }
 
   void eachItemWithItsCaptionShortcutHandlerAndButton() {
@@ -250,7 +252,8 @@ class CommandsTest : public QObject {
     for (const char* item : {"Browse1", "Addnewrecord1", "Searchrecord1", "Gotofirstrecord1",
                              "Gotolastrecord1", "Backward1", "Forward1", "Gotorecord1",
                              "Changecurrentdocument1", "Switchtoprevioustemplatesdocument1",
-                             "Switchtonexttemplatesdocument1", "Printalltemplatedocuments1"})
+                             "Switchtonexttemplatesdocument1", "Printalltemplatedocuments1",
+                             "Checktemplates1"})
       QTest::newRow(item) << QString::fromLatin1(item) << true;
     for (const char* item : {"Closeproject1", "ProjectProperties1", "Editwithregisterededitor1",
                              "EditwithNotepad1", "Edittemplatewithregisterededitor1",

@@ -58,7 +58,7 @@ class FormRecordsCommandTest final : public QObject {
   Q_OBJECT
 
  private slots:
-  void theCommandEndsTheDocumentMenu() {
+  void theCommandOpensItsGroupInTheDocumentMenu() {
     MainFormFixture f;
     QAction* action = f.Action("Formdocumentsforrecords1");
     QVERIFY(action);
@@ -67,8 +67,9 @@ class FormRecordsCommandTest final : public QObject {
     auto* menu = f.Form().menuBar()->findChild<QMenu*>(QStringLiteral("Document1"));
     QVERIFY(menu);
     const QList<QAction*> items = menu->actions();
-    QCOMPARE(items.last(), action);
-    QVERIFY(items[items.size() - 2]->isSeparator());
+    const qsizetype at = items.indexOf(action);
+    QVERIFY(at > 0);
+    QVERIFY(items[at - 1]->isSeparator());
   }
 
   void withoutAProjectItShowsTheNotice() {

@@ -3,11 +3,13 @@
 // start page next to the program.
 #include "WindowTestMain.h"
 #include "TestDoubles.h"
+#include "app/Globals.h"
 #include "app/TMainForm.h"
 #include "app/TsfApplication.h"
 #include "viewer/WebEngineViewer.h"
 
 #include <QFile>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QProcess>
 #include <QSignalSpy>
@@ -127,6 +129,66 @@ class WebEngineViewerTest : public QObject {
     QVERIFY(finished.wait(kTimeout));
     QVERIFY(QFile::exists(pdf));
     QCOMPARE(finished.count(), 2);
+  }
+
+  // The page's own declaration wins over the viewer's default: a byte-order mark or a meta.
+  void showsAUtf8PageAsUtf8() {
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("Уважаемый Пётр, № 5 — готов.");
+    const QByteArray declarations[] = {
+        "<meta charset=\"utf-8\">", "\xEF\xBB\xBF",
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"};
+    WebEngineViewer viewer;
+    viewer.show();
+    int n = 0;
+    for (const QByteArray& declaration : declarations) {
+      const QString path = dir.filePath(QStringLiteral("utf8-%1.htm").arg(++n));
+      WriteFile(path, declaration + "<html><body><p>" + text.toUtf8() + "</p></body></html>");
+      QVERIFY(NavigateAndWait(viewer, QUrl::fromLocalFile(path)));
+      QCOMPARE(PlainText(viewer).trimmed(), text);
+    }
+  }
+
+  // A project file dropped on the page's widget opens instead of being shown as a page.
+  void aProjectFileDroppedOnTheViewerOpensIt() {
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("t.htm")), "<html><body>Dear ![NAME]</body></html>");
+    const QString project = dir.filePath(QStringLiteral("drop.tsf"));
+    WriteFile(
+        project,
+        ("[Project]\r\nName=Dropped\r\n[DataStorage]\r\nIsTable=1\r\nTableFilename=" TSF_SOURCE_DIR
+         "/examples/clients.dbf\r\n[DocumentTemplate]\r\nFilename=" +
+         dir.filePath(QStringLiteral("t.htm")) + "\r\n")
+            .toUtf8());
+    ScriptedPrompts prompts;
+    RecordingShell shell;
+    MainFormSeams seams;
+    seams.prompts = &prompts;
+    seams.shell = &shell;
+    seams.programDir = QStringLiteral(TSF_PROGRAM_DIR);
+    // Opening needs the dialogs as well: all nine windows, as at start-up.
+    CreateWindows(seams);
+    const std::unique_ptr<void, void (*)(void*)> windows(MainForm, [](void*) { DestroyWindows(); });
+    TMainForm& window = *MainForm;
+    QSignalSpy loaded(window.WebView(), &QWebEngineView::loadFinished);
+    window.show();
+    QVERIFY(loaded.wait(kTimeout));
+    QWidget* page = window.WebView()->focusProxy();
+    QVERIFY(page && page != window.WebView());
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(project)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(window.StatusText(), QStringLiteral("Project \"Dropped\" is opened."));
+    QVERIFY(loaded.wait(kTimeout));
+    QCOMPARE(window.WebView()->url(),
+             QUrl::fromLocalFile(dir.filePath(QStringLiteral("TSF formed file 0.htm"))));
+    QVERIFY(PlainText(*window.WebView()).contains(QStringLiteral("Dear ")));
   }
 
   void theMainWindowShowsTheStartPageNextToTheProgram() {

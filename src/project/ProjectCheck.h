@@ -1,0 +1,28 @@
+#pragma once
+// Checking a project's templates before forming: the project file, its table and each template,
+// as findings in the compiler form. `tessaform --check PROJECT` prints them; the window's "Check
+// templates" lists them.
+#include "base/RegionalSettings.h"
+#include "forming/TemplateChecker.h"
+#include "project/ProjectState.h"
+#include "table/TableEngine.h"
+
+#include <QStringList>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tsf {
+
+// The project as opening it would find it: a missing file, an empty name, a table that does not
+// open and a missing template are errors in the window's words; then each template's findings.
+std::vector<Finding> CheckProject(const std::string& projectPath, const RegionalSettings& regional);
+
+// The open project's templates, read again from their files, against the open table.
+std::vector<Finding> CheckOpenProject(const ProjectState& state, TableEngine& table);
+
+// `tessaform --check PROJECT`: one line a finding on `out`; 1 when one is an error, 0 when none
+// is, 2 (after the usage on `err`) for other arguments. `arguments` excludes the program name.
+int RunCheckCommand(const QStringList& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace tsf
