@@ -20,7 +20,10 @@ namespace {
 class CursorKeeper final {
  public:
   explicit CursorKeeper(TableEngine& table)
-      : table_(table), recNo_(table.RecNo()), bof_(table.Bof()), eof_(table.Eof()),
+      : table_(table),
+        recNo_(table.RecNo()),
+        bof_(table.Bof()),
+        eof_(table.Eof()),
         wasSilent_(table.SetEventsSilent(true)) {}
   ~CursorKeeper() {
     try {

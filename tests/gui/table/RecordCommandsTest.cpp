@@ -391,7 +391,8 @@ class RecordCommandsTest final : public QObject {
       BrowseForm->GridModel()->setData(GridIndex(0, 0), QStringLiteral("Changed"), Qt::EditRole);
       QTest::keyClick(grid, Qt::Key_Escape);  // drops the change, the browser stays
       escaped = BrowseForm->isVisible() && table.State() == DataSetState::Browse &&
-                BrowseForm->GridModel()->data(GridIndex(0, 0), Qt::DisplayRole) == QStringLiteral("Ivanov");
+                BrowseForm->GridModel()->data(GridIndex(0, 0), Qt::DisplayRole) ==
+                    QStringLiteral("Ivanov");
       f.prompts.answers = {PromptAnswer::Cancel, PromptAnswer::Ok};
       QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
       counts << static_cast<int>(table.RecordCount());
