@@ -26,9 +26,9 @@ void CreateWindows(MainFormSeams seams) {
   Prompts& prompts = *seams.prompts;
   MainForm = new TMainForm(std::move(seams));
   AboutBox = new TAboutBox(shell);
-  InsertRecordForm = new TInsertRecordForm;
-  SearchForm = new TSearchForm(MainForm);
-  BrowseForm = new TBrowseForm;
+  InsertRecordForm = new TInsertRecordForm(MainForm->RecordDialogs());
+  SearchForm = new TSearchForm(MainForm->RecordDialogs(), MainForm);
+  BrowseForm = new TBrowseForm(MainForm->RecordDialogs(), *InsertRecordForm, *SearchForm);
   CreateProjectForm = new TCreateProjectForm(prompts);
   GoToRecordForm = new TGoToRecordForm;
   SwitchForm = new TSwitchForm;

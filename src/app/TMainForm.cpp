@@ -1,36 +1,40 @@
 #include "app/TMainForm.h"
 
-#include "base/AnsiText.h"
 #include "app/CommandTable.h"
-#include "base/FixedDialog.h"
 #include "app/Globals.h"
 #include "app/MenuBarStyle.h"
-#include "base/SystemShell.h"
 #include "app/TAboutBox.h"
 #include "app/TsfApplication.h"
-#include "project/DocumentSwitching.h"
+#include "base/AnsiText.h"
+#include "base/FixedDialog.h"
+#include "base/SystemShell.h"
+#include "forming/TCheckForm.h"
 #include "forming/TSwitchForm.h"
-#include "project/RecordNavigation.h"
-#include "table/TBrowseForm.h"
-#include "table/TGoToRecordForm.h"
-#include "project/PrintAll.h"
 #include "project/BatchProgressDialog.h"
-#include "project/FormRecordsCommand.h"
-#include "project/TFormRecordsForm.h"
-#include "viewer/WebEnginePdfRenderer.h"
+#include "project/DocumentSwitching.h"
 #include "project/Favorites.h"
+#include "project/FormRecordsCommand.h"
+#include "project/PrintAll.h"
+#include "project/ProjectCheck.h"
+#include "project/RecordNavigation.h"
 #include "project/TCreateProjectForm.h"
 #include "project/TFavoritesForm.h"
-#include "project/ProjectCheck.h"
-#include "forming/TCheckForm.h"
+#include "project/TFormRecordsForm.h"
+#include "table/BrowseColumns.h"
+#include "table/TBrowseForm.h"
+#include "table/TGoToRecordForm.h"
+#include "table/TInsertRecordForm.h"
+#include "table/TSearchForm.h"
+#include "viewer/WebEnginePdfRenderer.h"
 #include "viewer/WebEngineViewer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
@@ -242,6 +246,14 @@ void TMainForm::SetAppDir() {
 
 QString TMainForm::StartPagePath() const { return session_->StartPageUrl().toLocalFile(); }
 
+RecordDialogSeams TMainForm::RecordDialogs() {
+  return {MyTable, *seams_.prompts, ShowUncaughtError};
+}
+
+RecordInputSettings TMainForm::RecordSettings() const {
+  return {seams_.regional, State.IsDos, State.UsesDatabase};
+}
+
 QString TMainForm::StatusText() const { return statusPanel_->text(); }
 void TMainForm::SetStatusText(const QString& text) { statusPanel_->setText(text); }
 void TMainForm::SetCaption(const QString& text) { setWindowTitle(text); }
@@ -376,17 +388,24 @@ void TMainForm::PrintAllToolButtonClick() { PrintAllDocuments(*session_); }
 
 void TMainForm::TableBrowseToolButtonClick() {
   if (!session_->RequireProject()) return;
-  // The rest comes with the table browser.
+  ApplyBrowseWidths(MyTable);
+  BrowseForm->Prepare(RecordSettings());
+  BrowseForm->exec();
+  session_->Reform();
 }
 
 void TMainForm::AddRecordToolButtonClick() {
   if (!session_->RequireProject()) return;
-  // The rest comes with adding a record.
+  InsertRecordForm->Fill(RecordSettings());
+  if (InsertRecordForm->exec() == QDialog::Accepted) session_->Reform();
 }
 
 void TMainForm::SearchToolButtonClick() {
+  SearchForm->SearchFromFirst();  // also without a project
   if (!session_->RequireProject()) return;
-  // The rest comes with searching for a record.
+  SearchForm->Edit1->setText(QString::number(MyTable.RecNo() + 1));
+  SearchForm->Fill(RecordSettings());
+  if (SearchForm->exec() == QDialog::Accepted) session_->Reform();
 }
 
 // Record navigation.

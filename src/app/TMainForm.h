@@ -3,11 +3,13 @@
 // the table. Every command is a handler here; a command that needs a project first compares
 // the status text with kNoProjectStatus. The project logic itself is the session's; the window
 // is its view.
-#include "project/ProjectState.h"
 #include "base/Prompts.h"
 #include "base/RegionalSettings.h"
 #include "project/ProjectSession.h"
+#include "project/ProjectState.h"
 #include "project/SessionView.h"
+#include "table/RecordDialogs.h"
+#include "table/RecordInput.h"
 #include "table/TableEngine.h"
 
 #include <QMainWindow>
@@ -77,6 +79,10 @@ class TMainForm final : public QMainWindow, public SessionView {
   // Next to the program when a portable copy keeps it there, else in the user's configuration
   // folder.
   std::string FavoritesFile() const;
+  // What the new-record, search and browser dialogs work with: the table, the prompts, the
+  // application's error box; and, for each use, the open project's charset and kind of table.
+  RecordDialogSeams RecordDialogs();
+  RecordInputSettings RecordSettings() const;
 
   // Controls.
   QToolBar* MyToolBar = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
-// Integers written as text, read the way the platform's integer conversion reads them.
+// Integers written as text, read the one way the whole program reads them: the go-to and search
+// start numbers, integer fields typed into the new-record dialog, the numbers of FIELD_SUBSTR and
+// the project file's booleans.
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -7,13 +9,16 @@
 
 namespace tsf {
 
-// Leading blanks, an optional sign, then decimal digits or "$" and hexadecimal digits, and
-// nothing after them (trailing blanks included). Out of 32-bit range is not a number; eight hex
-// digits wrap into the sign as the platform does ("$FFFFFFFF" is -1).
-std::optional<std::int32_t> TextToInteger(std::string_view text);
+enum class IntegerWidth { Bits32, Bits64 };
 
-// A record number typed into a dialog: leading blanks, an optional sign, decimal digits (or hex
-// after "$" or "0x") and nothing after; 1 when the text is not such a number.
-int ParseRecordNumber(const QString& text);
+// Leading blanks, an optional sign, then decimal digits, or hexadecimal digits after "$" or
+// "0x"/"0X", and nothing after them (trailing blanks included). A value outside the width is not
+// a number, except that hexadecimal digits filling the width wrap into the sign as the platform
+// does ("$FFFFFFFF" is -1 in 32 bits).
+std::optional<std::int64_t> ReadInteger(std::string_view text, IntegerWidth width);
+
+// The 32-bit form every caller but a 64-bit field uses.
+std::optional<std::int32_t> TextToInteger(std::string_view text);
+std::optional<std::int32_t> TextToInteger(const QString& text);
 
 }  // namespace tsf

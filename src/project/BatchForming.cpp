@@ -20,27 +20,23 @@ namespace {
 class CursorKeeper final {
  public:
   explicit CursorKeeper(TableEngine& table)
-      : table_(table), recNo_(table.RecNo()), bof_(table.Bof()), eof_(table.Eof()) {
-    for (TableEngine::Event* event : Events()) saved_.push_back(std::exchange(*event, nullptr));
-  }
+      : table_(table),
+        recNo_(table.RecNo()),
+        bof_(table.Bof()),
+        eof_(table.Eof()),
+        wasSilent_(table.SetEventsSilent(true)) {}
   ~CursorKeeper() {
     try {
       Restore();
     } catch (...) {
       // A store that fails to move back leaves the cursor where the run left it.
     }
-    auto events = Events();
-    for (std::size_t i = 0; i < events.size(); ++i) *events[i] = std::move(saved_[i]);
+    table_.SetEventsSilent(wasSilent_);
   }
   CursorKeeper(const CursorKeeper&) = delete;
   CursorKeeper& operator=(const CursorKeeper&) = delete;
 
  private:
-  std::vector<TableEngine::Event*> Events() {
-    TableEngine& t = table_;
-    return {&t.AfterOpen,   &t.AfterInsert,  &t.AfterPost,  &t.AfterDelete,
-            &t.AfterScroll, &t.AfterRefresh, &t.OnNewRecord};
-  }
   void Restore() {
     if (!table_.Active() || table_.RecordCount() == 0 || recNo_ == 0) return;
     if (eof_) return table_.Last();
@@ -57,7 +53,7 @@ class CursorKeeper final {
   TableEngine& table_;
   int recNo_;
   bool bof_, eof_;
-  std::vector<TableEngine::Event> saved_;
+  bool wasSilent_;
 };
 
 // The name pattern, a small template of its own, formed on the current record.

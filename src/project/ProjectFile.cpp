@@ -128,10 +128,7 @@ bool ProjectFile::ReadBool(std::string_view section, std::string_view key,
                            bool defaultValue) const {
   auto value = Lookup(path_, section, key);
   if (!value) return defaultValue;
-  std::string text = std::move(*value);
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    text.replace(0, 2, "$");
-  const auto number = TextToInteger(text);
+  const auto number = TextToInteger(*value);
   return number ? *number != 0 : defaultValue;
 }
 

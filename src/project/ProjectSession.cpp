@@ -56,9 +56,13 @@ std::string ReserveFormedFile(const std::string& dir) {
 ProjectSession::ProjectSession(SessionSeams seams) : seams_(std::move(seams)) {
   if (!seams_.clock) seams_.clock = SystemClock();
   TableEngine& t = seams_.table;
-  auto scroll = [this] { ScrollEvent(); };
-  t.AfterOpen = t.AfterInsert = t.AfterPost = t.AfterDelete = t.AfterScroll = t.AfterRefresh =
-      t.OnNewRecord = scroll;
+  for (TableEvent* event : {&t.AfterOpen, &t.AfterInsert, &t.AfterPost, &t.AfterDelete,
+                            &t.AfterScroll, &t.AfterRefresh, &t.OnNewRecord})
+    listening_.emplace_back(event, event->Add([this] { ScrollEvent(); }));
+}
+
+ProjectSession::~ProjectSession() {
+  for (const auto& [event, id] : listening_) event->Remove(id);
 }
 
 bool ProjectSession::RequireProject() {

@@ -39,6 +39,9 @@ struct SessionSeams {
 class ProjectSession {
  public:
   explicit ProjectSession(SessionSeams seams);
+  ~ProjectSession();
+  ProjectSession(const ProjectSession&) = delete;
+  ProjectSession& operator=(const ProjectSession&) = delete;
 
   bool IsProjectOpen() const { return seams_.view.StatusText() != kNoProjectStatus; }
   // The open-project test of the commands that need a table: false, after the notice, when no
@@ -92,6 +95,7 @@ class ProjectSession {
 
   SessionSeams seams_;
   TemplateEngine engine_;
+  std::vector<std::pair<TableEvent*, int>> listening_;  // the table's events the counter follows
 };
 
 }  // namespace tsf

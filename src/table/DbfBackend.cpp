@@ -16,6 +16,17 @@
 namespace tsf {
 namespace {
 
+// Keeps the string's storage when the value already holds text, so a scan does not allocate for
+// every record.
+void AssignText(FieldValue& value, std::string_view text) {
+  if (text.empty())
+    value = FieldValue::Null();
+  else if (auto* s = std::get_if<std::string>(&value.v))
+    s->assign(text);
+  else
+    value = FieldValue::Text(std::string(text));
+}
+
 // shapelib reports through a hook; the last message goes into the error we raise.
 thread_local std::string lastShapelibError;
 void HookError(const char* message) { lastShapelibError = message ? message : ""; }
@@ -74,6 +85,8 @@ class DbfTable final : public TableBackend {
   const std::vector<FieldDef>& Fields() const override { return fields_; }
   std::int64_t RecordCount() override { return LiveCount(); }
   void ReadRecord(std::int64_t index, Record& out) override;
+  std::int64_t Scan(std::int64_t first, const std::vector<int>& fields,
+                    const ScanVisitor& visit) override;
   std::int64_t AppendRecord(const Record& values) override;
   void UpdateRecord(std::int64_t index, const Record& values) override;
   void DeleteRecord(std::int64_t index) override;
@@ -169,6 +182,49 @@ void DbfTable::ReadRecord(std::int64_t index, Record& out) {
   out.resize(fields_.size());
   for (std::size_t i = 0; i < fields_.size(); ++i)
     out[i] = ParseDbfValue(layout_.columns[i], fields_[i], raw, memo_.get());
+}
+
+// Large blocks read straight from the file, and of each record only the listed fields: a text
+// field's stored bytes are copied as they are, into strings that keep their storage.
+std::int64_t DbfTable::Scan(std::int64_t first, const std::vector<int>& fields,
+                            const ScanVisitor& visit) {
+  first = std::max<std::int64_t>(first, 0);
+  const std::int64_t count = LiveCount();
+  if (first >= count) return -1;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw TableError("Cannot read table " + path_ + ": " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  const std::size_t length = static_cast<std::size_t>(layout_.recordLength);
+  const std::int64_t perBlock =
+      std::max<std::int64_t>(1, (1 << 20) / static_cast<std::int64_t>(length));
+  std::vector<char> block(static_cast<std::size_t>(perBlock) * length);
+  std::int64_t blockFirst = 0, blockCount = 0;  // physical records held in `block`
+  Record values(fields.size());
+  for (std::int64_t index = first; index < count; ++index) {
+    const std::int64_t physical = Physical(index);
+    if (physical < blockFirst || physical >= blockFirst + blockCount) {
+      blockFirst = physical;
+      blockCount = std::min(perBlock, physicalCount_ - physical);
+      const std::size_t bytes = static_cast<std::size_t>(blockCount) * length;
+      const off_t at =
+          static_cast<off_t>(layout_.headerLength + physical * static_cast<std::int64_t>(length));
+      if (::pread(fd, block.data(), bytes, at) != static_cast<ssize_t>(bytes))
+        throw TableError("Cannot read table " + path_);
+    }
+    const char* raw = block.data() + static_cast<std::size_t>(physical - blockFirst) * length;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      const std::size_t f = static_cast<std::size_t>(fields[k]);
+      if (const auto text = DbfStoredText(layout_.columns.at(f), raw))
+        AssignText(values[k], *text);
+      else
+        values[k] = ParseDbfValue(layout_.columns[f], fields_[f], raw, memo_.get());
+    }
+    if (!visit(index, values)) return index;
+  }
+  return -1;
 }
 
 void DbfTable::CheckWritable() const {

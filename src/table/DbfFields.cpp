@@ -156,10 +156,21 @@ FieldValue ParseDbfValue(const DbfColumn& c, const FieldDef& def, const char* re
       return FieldValue::Text(std::move(text));
     }
     default: {
-      const std::string_view text = TrimRight(raw);
+      const std::string_view text = *DbfStoredText(c, record);
       if (text.empty()) return FieldValue::Null();
       return FieldValue::Text(std::string(text));
     }
+  }
+}
+
+std::optional<std::string_view> DbfStoredText(const DbfColumn& c, const char* record) {
+  switch (c.type) {
+    case 'N':
+    case 'F':
+    case 'L':
+    case 'D':
+    case 'M': return std::nullopt;
+    default: return TrimRight(Field(c, record));
   }
 }
 

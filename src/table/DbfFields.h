@@ -3,6 +3,9 @@
 #include "table/DbfLayout.h"
 #include "table/TableBackend.h"
 
+#include <optional>
+#include <string_view>
+
 namespace tsf {
 
 class DbtMemo;
@@ -19,6 +22,10 @@ FieldValue ParseDbfValue(const DbfColumn& column, const FieldDef& def, const cha
 // Writes a value into the field's bytes of a raw record (memo fields excepted); raises TableError
 // when a number does not fit the field's width.
 void FormatDbfValue(const DbfColumn& column, const FieldDef& def, const FieldValue& value, char* dst);
+
+// For a field kept as plain text (character fields and unknown letters), its text as
+// ParseDbfValue reads it, without the padding; nothing for other fields.
+std::optional<std::string_view> DbfStoredText(const DbfColumn& column, const char* record);
 
 // The text of a value as stored in a character or memo field.
 std::string DbfValueText(const FieldValue& value);

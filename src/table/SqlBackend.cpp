@@ -10,7 +10,9 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
+#include <optional>
 
 namespace tsf {
 namespace {
@@ -48,7 +50,11 @@ class SqlTable final : public TableBackend {
 
   const std::vector<FieldDef>& Fields() const override { return fields_; }
   std::int64_t RecordCount() override;
+  bool HasRecord(std::int64_t index) override;
+  void Reload() override;
   void ReadRecord(std::int64_t index, Record& out) override;
+  std::int64_t Scan(std::int64_t first, const std::vector<int>& fields,
+                    const ScanVisitor& visit) override;
   std::int64_t AppendRecord(const Record& values) override;
   void UpdateRecord(std::int64_t index, const Record& values) override;
   void DeleteRecord(std::int64_t index) override;
@@ -61,16 +67,23 @@ class SqlTable final : public TableBackend {
   void FindTable(const std::string& table);
   void Describe();
   void ChooseOrder();
-  void Refresh();
+  void ForgetWindow();
+  void KnowKeys();
+  void KeyAdded(std::int64_t key);
+  void KeyRemoved(std::int64_t key);
   QString Limited(const QString& selectWhere, const QString& order, int rows, std::int64_t offset) const;
+  QString From(const QString& selectWhere, const QString& order, std::int64_t offset) const;
   std::int64_t KeyAt(std::int64_t index);
   void Fetch(std::int64_t index);
+  std::int64_t PositionOfKey(const QVariant& key);
   bool InWindow(std::int64_t index) const {
     return index >= windowStart_ && index < windowStart_ + static_cast<std::int64_t>(window_.size());
   }
   QString Identify(std::int64_t index, const Record& old, QVariantList& params) const;
   std::int64_t PlaceOf(const Record& values);
   void Change(const QString& sql, const QVariantList& params);
+  // A refused change may mean others changed the table: what was read and counted is forgotten.
+  void ChangeOrForget(const QString& sql, const QVariantList& params);
 
   Connection connection_;
   std::string shown_;  // the database as error messages name it, passwords masked
@@ -86,7 +99,11 @@ class SqlTable final : public TableBackend {
   bool primaryIdentity_ = false;  // identity_ is the primary key, not every column
   QString orderBy_;
 
-  std::int64_t count_ = 0, minKey_ = 0, maxKey_ = 0;
+  // Counting a large table is a pass over it: the count is taken when first needed (or seen at
+  // the end of a read) and then kept up to date by this table's own changes.
+  std::optional<std::int64_t> count_;
+  bool keysKnown_ = false;  // the three below hold
+  std::int64_t minKey_ = 0, maxKey_ = 0;
   bool dense_ = false;                // keys run from min to max without gaps
   std::vector<std::int64_t> keys_;    // every key in order, read when first needed
   std::int64_t windowStart_ = 0;
@@ -109,7 +126,6 @@ SqlTable::SqlTable(const QString& driver, const QString& databaseName, const std
   FindTable(table);
   Describe();
   ChooseOrder();
-  Refresh();
 }
 
 void SqlTable::Fail(const std::string& what, const QSqlError& error) const {
@@ -209,27 +225,69 @@ void SqlTable::ChooseOrder() {
   select_ = QStringLiteral("SELECT %1 FROM %2").arg(columns_.join(QStringLiteral(", ")), table_);
 }
 
-void SqlTable::Refresh() {
+void SqlTable::ForgetWindow() {
   window_.clear();
   windowKeys_.clear();
+}
+
+void SqlTable::Reload() {
+  ForgetWindow();
+  count_.reset();
+  keysKnown_ = false;
   keys_.clear();
-  if (integerKey_) {
-    QSqlQuery q = Run(QStringLiteral("SELECT count(*), min(%1), max(%1) FROM %2").arg(key_, table_));
-    if (!q.next()) Fail("Cannot count table " + ToAnsi(tableName_), q.lastError());
-    count_ = q.value(0).toLongLong();
-    minKey_ = q.value(1).toLongLong();
-    maxKey_ = q.value(2).toLongLong();
-    dense_ = count_ == 0 || maxKey_ - minKey_ + 1 == count_;
-  } else {
+}
+
+std::int64_t SqlTable::RecordCount() {
+  if (!count_) {
     QSqlQuery q = Run(QStringLiteral("SELECT count(*) FROM %1").arg(table_));
     if (!q.next()) Fail("Cannot count table " + ToAnsi(tableName_), q.lastError());
     count_ = q.value(0).toLongLong();
   }
+  return *count_;
 }
 
-std::int64_t SqlTable::RecordCount() {
-  Refresh();
-  return count_;
+// The key range from the key's own index, one look each (min and max in one query would scan).
+void SqlTable::KnowKeys() {
+  if (keysKnown_) return;
+  const std::int64_t count = RecordCount();
+  QSqlQuery low = Run(QStringLiteral("SELECT min(%1) FROM %2").arg(key_, table_));
+  QSqlQuery high = Run(QStringLiteral("SELECT max(%1) FROM %2").arg(key_, table_));
+  minKey_ = low.next() ? low.value(0).toLongLong() : 0;
+  maxKey_ = high.next() ? high.value(0).toLongLong() : 0;
+  dense_ = count == 0 || maxKey_ - minKey_ + 1 == count;
+  keys_.clear();
+  keysKnown_ = true;
+}
+
+void SqlTable::KeyAdded(std::int64_t key) {
+  if (count_) ++*count_;
+  if (!keysKnown_) return;
+  const bool first = count_ && *count_ == 1;
+  if (first) {
+    minKey_ = maxKey_ = key;
+  } else {
+    dense_ = dense_ && (key == maxKey_ + 1 || key == minKey_ - 1);
+    minKey_ = std::min(minKey_, key);
+    maxKey_ = std::max(maxKey_, key);
+  }
+  if (!keys_.empty()) keys_.insert(std::upper_bound(keys_.begin(), keys_.end(), key), key);
+  if (dense_) keys_.clear();
+}
+
+void SqlTable::KeyRemoved(std::int64_t key) {
+  if (count_) --*count_;
+  if (!keysKnown_) return;
+  if (dense_ && key == minKey_)
+    ++minKey_;
+  else if (dense_ && key == maxKey_)
+    --maxKey_;
+  else
+    dense_ = false;
+  if (count_ && *count_ == 0) dense_ = true;
+  if (!keys_.empty()) {
+    const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
+    if (at != keys_.end() && *at == key) keys_.erase(at);
+  }
 }
 
 QString SqlTable::Limited(const QString& selectWhere, const QString& order, int rows, std::int64_t offset) const {
@@ -241,12 +299,25 @@ QString SqlTable::Limited(const QString& selectWhere, const QString& order, int 
   return sql;
 }
 
+// The rows from `offset` on, to the end.
+QString SqlTable::From(const QString& selectWhere, const QString& order,
+                       std::int64_t offset) const {
+  if (Db().driver()->dbmsType() == QSqlDriver::MSSqlServer)
+    return QStringLiteral("%1 ORDER BY %2 OFFSET %3 ROWS").arg(selectWhere, order).arg(offset);
+  QString sql = QStringLiteral("%1 ORDER BY %2").arg(selectWhere, order);
+  if (offset > 0)
+    sql += sqlite_ ? QStringLiteral(" LIMIT -1 OFFSET %1").arg(offset)
+                   : QStringLiteral(" OFFSET %1").arg(offset);
+  return sql;
+}
+
 // The key of the record at `index`: arithmetic when the keys have no gaps, else from the list
 // of all keys, read once (one integer a record).
 std::int64_t SqlTable::KeyAt(std::int64_t index) {
+  KnowKeys();
   if (dense_) return minKey_ + index;
   if (keys_.empty()) {
-    keys_.reserve(static_cast<std::size_t>(count_));
+    keys_.reserve(static_cast<std::size_t>(*count_));
     QSqlQuery q = Run(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key_, table_));
     while (q.next()) keys_.push_back(q.value(0).toLongLong());
   }
@@ -267,6 +338,8 @@ void SqlTable::Fetch(std::int64_t index) {
     else if (prior)
       q = Run(Limited(select_ + QStringLiteral(" WHERE %1 < ?").arg(key_), key_ + QStringLiteral(" DESC"), kWindow, 0),
               {qlonglong(windowKeys_.front())});
+    else if (index == 0)
+      q = Run(Limited(select_, key_, kJumpWindow, 0));
     else
       q = Run(Limited(select_ + QStringLiteral(" WHERE %1 >= ?").arg(key_), key_, kJumpWindow, 0),
               {qlonglong(KeyAt(index))});
@@ -289,10 +362,29 @@ void SqlTable::Fetch(std::int64_t index) {
     start = index - static_cast<std::int64_t>(window_.size()) + 1;
   }
   windowStart_ = start;
+  // A forward read that comes short has met the end: the count is known without counting.
+  const int asked = integerKey_ && !next && !prior ? kJumpWindow : kWindow;
+  if (!prior && static_cast<int>(window_.size()) < asked &&
+      (next || index == 0 || !window_.empty()))
+    count_ = windowStart_ + static_cast<std::int64_t>(window_.size());
+}
+
+bool SqlTable::HasRecord(std::int64_t index) {
+  if (index < 0) return false;
+  if (count_) return index < *count_;
+  if (InWindow(index)) return true;
+  // The record just after the window, or the first, is looked for by reading on; any other by
+  // the count.
+  const bool readOn =
+      index == 0 ||
+      (!window_.empty() && index == windowStart_ + static_cast<std::int64_t>(window_.size()));
+  if (!readOn) return index < RecordCount();
+  Fetch(index);
+  return InWindow(index);
 }
 
 void SqlTable::ReadRecord(std::int64_t index, Record& out) {
-  if (index < 0 || index >= count_)
+  if (index < 0 || (count_ && index >= *count_))
     throw TableError("Record " + std::to_string(index + 1) + " is not in table " + ToAnsi(tableName_));
   if (!InWindow(index)) Fetch(index);
   if (!InWindow(index))
@@ -339,6 +431,44 @@ void SqlTable::Change(const QString& sql, const QVariantList& params) {
     throw TableError("Table " + ToAnsi(tableName_) + " has no key and holds this record more than once");
 }
 
+void SqlTable::ChangeOrForget(const QString& sql, const QVariantList& params) {
+  try {
+    Change(sql, params);
+  } catch (...) {
+    Reload();
+    throw;
+  }
+}
+
+// One forward query over the listed columns only, from the record at `first` to the end.
+std::int64_t SqlTable::Scan(std::int64_t first, const std::vector<int>& fields,
+                            const ScanVisitor& visit) {
+  first = std::max<std::int64_t>(first, 0);
+  if (!HasRecord(first)) return -1;
+  QStringList columns;
+  for (int f : fields) columns << columns_.at(f);
+  const QString select =
+      QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table_);
+  QSqlQuery q;
+  if (integerKey_ && first > 0)
+    q = Run(QStringLiteral("%1 WHERE %2 >= ? ORDER BY %2").arg(select, key_),
+            {qlonglong(KeyAt(first))});
+  else if (integerKey_)
+    q = Run(QStringLiteral("%1 ORDER BY %2").arg(select, key_));
+  else
+    q = Run(From(select, orderBy_, first));
+  Record values(fields.size());
+  std::int64_t index = first;
+  for (; q.next(); ++index) {
+    for (std::size_t k = 0; k < fields.size(); ++k)
+      SqlToValueInto(q.value(static_cast<int>(k)),
+                     fields_[static_cast<std::size_t>(fields[k])].type, values[k]);
+    if (!visit(index, values)) return index;
+  }
+  if (!count_) count_ = index;
+  return -1;
+}
+
 std::int64_t SqlTable::AppendRecord(const Record& values) {
   QStringList names, marks;
   QVariantList params;
@@ -357,8 +487,6 @@ std::int64_t SqlTable::AppendRecord(const Record& values) {
   for (const QVariant& p : params) q.addBindValue(p);
   if (!q.exec()) Fail("Cannot add to table " + ToAnsi(tableName_), q.lastError());
 
-  const bool hadRows = count_ > 0;
-  const std::int64_t oldMax = maxKey_;
   QVariant key;
   if (integerKey_ && keyField_ >= 0 && static_cast<std::size_t>(keyField_) < values.size() &&
       !values[static_cast<std::size_t>(keyField_)].IsNull())
@@ -366,23 +494,38 @@ std::int64_t SqlTable::AppendRecord(const Record& values) {
   else if (integerKey_)
     key = q.lastInsertId();
   q.finish();
-  Refresh();
-  if (!integerKey_) return PlaceOf(values);
-  if (!key.isValid()) return count_ - 1;  // a new record goes last
-  if (!hadRows || key.toLongLong() > oldMax) return count_ - 1;
+  ForgetWindow();
+  if (!integerKey_) {
+    if (count_) ++*count_;
+    return PlaceOf(values);
+  }
+  if (!key.isValid()) {  // the database does not say the key: counted again, the record goes last
+    Reload();
+    return RecordCount() - 1;
+  }
+  KeyAdded(key.toLongLong());
+  return PositionOfKey(key);
+}
+
+// A key after every other key is the last record's; otherwise the keys before it are counted.
+std::int64_t SqlTable::PositionOfKey(const QVariant& key) {
+  QSqlQuery after =
+      Run(Limited(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ?").arg(key_, table_), key_, 1, 0),
+          {key});
+  if (!after.next()) return RecordCount() - 1;
   QSqlQuery before = Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 < ?").arg(table_, key_), {key});
-  return before.next() ? before.value(0).toLongLong() : count_ - 1;
+  return before.next() ? before.value(0).toLongLong() : RecordCount() - 1;
 }
 
 // Where a record of a table ordered by its primary key stands: the records whose key sorts
 // before its key, compared as the database orders them.
 std::int64_t SqlTable::PlaceOf(const Record& values) {
-  if (!primaryIdentity_) return count_ - 1;
+  if (!primaryIdentity_) return RecordCount() - 1;
   QStringList names, marks;
   QVariantList params;
   for (int i : identity_) {
     const auto at = static_cast<std::size_t>(i);
-    if (at >= values.size() || values[at].IsNull()) return count_ - 1;
+    if (at >= values.size() || values[at].IsNull()) return RecordCount() - 1;
     names << columns_[i];
     marks << QStringLiteral("?");
     params << ValueToSql(values[at], fields_[at].type, sqlite_);
@@ -391,7 +534,7 @@ std::int64_t SqlTable::PlaceOf(const Record& values) {
       ? names[0] + QStringLiteral(" < ?")
       : QStringLiteral("(%1) < (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
   QSqlQuery q = Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table_, condition), params);
-  return q.next() ? q.value(0).toLongLong() : count_ - 1;
+  return q.next() ? q.value(0).toLongLong() : RecordCount() - 1;
 }
 
 void SqlTable::UpdateRecord(std::int64_t index, const Record& values) {
@@ -406,8 +549,16 @@ void SqlTable::UpdateRecord(std::int64_t index, const Record& values) {
   }
   if (sets.isEmpty()) return;
   const QString where = Identify(index, old, params);
-  Change(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_, sets.join(QStringLiteral(", ")), where), params);
-  Refresh();
+  ChangeOrForget(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                     .arg(table_, sets.join(QStringLiteral(", ")), where),
+                 params);
+  ForgetWindow();
+  // A changed key moves the record: the key range is looked up again when next needed.
+  if (keyField_ >= 0 &&
+      values[static_cast<std::size_t>(keyField_)] != old[static_cast<std::size_t>(keyField_)]) {
+    keysKnown_ = false;
+    keys_.clear();
+  }
 }
 
 void SqlTable::DeleteRecord(std::int64_t index) {
@@ -415,8 +566,14 @@ void SqlTable::DeleteRecord(std::int64_t index) {
   ReadRecord(index, old);
   QVariantList params;
   const QString where = Identify(index, old, params);
-  Change(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where), params);
-  Refresh();
+  const std::int64_t key =
+      integerKey_ ? windowKeys_[static_cast<std::size_t>(index - windowStart_)] : 0;
+  ChangeOrForget(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where), params);
+  ForgetWindow();
+  if (integerKey_)
+    KeyRemoved(key);
+  else if (count_)
+    --*count_;
 }
 
 }  // namespace

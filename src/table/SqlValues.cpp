@@ -32,7 +32,7 @@ QDateTime ParseIsoDateTime(const QString& value) {
 
 // Unicode to code page 1251 through a table built once; text with a character outside the code
 // page goes the slow way, which substitutes as the converter does.
-std::string TextToAnsi(const QString& text) {
+void TextToAnsiInto(const QString& text, std::string& out) {
   static const std::vector<std::uint16_t> table = [] {
     std::vector<std::uint16_t> t(0x10000, 0xFFFF);
     for (int b = 0; b < 256; ++b) {
@@ -41,13 +41,21 @@ std::string TextToAnsi(const QString& text) {
     }
     return t;
   }();
-  std::string out(static_cast<std::size_t>(text.size()), '\0');
+  out.resize(static_cast<std::size_t>(text.size()));
   const QChar* p = text.constData();
   for (qsizetype i = 0; i < text.size(); ++i) {
     const std::uint16_t b = table[p[i].unicode()];
-    if (b == 0xFFFF) return ToAnsi(text);
+    if (b == 0xFFFF) {
+      out = ToAnsi(text);
+      return;
+    }
     out[static_cast<std::size_t>(i)] = static_cast<char>(b);
   }
+}
+
+std::string TextToAnsi(const QString& text) {
+  std::string out;
+  TextToAnsiInto(text, out);
   return out;
 }
 
@@ -152,6 +160,36 @@ FieldValue SqlToValue(const QVariant& value, FieldType type) {
     default:
       return FieldValue::Text(TextToAnsi(value.toString()));
   }
+}
+
+// The types SqlToValue reads as text in code page 1251.
+bool IsPlainText(FieldType type) {
+  switch (type) {
+    case FieldType::ftBoolean:
+    case FieldType::ftSmallint:
+    case FieldType::ftInteger:
+    case FieldType::ftWord:
+    case FieldType::ftAutoInc:
+    case FieldType::ftLargeint:
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD:
+    case FieldType::ftDate:
+    case FieldType::ftTime:
+    case FieldType::ftDateTime:
+    case FieldType::ftBlob:
+    case FieldType::ftBytes:
+    case FieldType::ftVarBytes:
+    case FieldType::ftGraphic: return false;
+    default: return true;
+  }
+}
+
+void SqlToValueInto(const QVariant& value, FieldType type, FieldValue& out) {
+  auto* text = std::get_if<std::string>(&out.v);
+  if (text && IsPlainText(type) && value.isValid() && !value.isNull())
+    return TextToAnsiInto(value.toString(), *text);
+  out = SqlToValue(value, type);
 }
 
 QVariant ValueToSql(const FieldValue& value, FieldType type, bool sqliteText) {

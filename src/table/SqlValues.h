@@ -18,6 +18,8 @@ FieldDef SqlFieldDef(const QSqlField& field);
 FieldDef SqliteFieldDef(const QString& name, const QString& declaredType);
 
 FieldValue SqlToValue(const QVariant& value, FieldType type);
+// The same into `out`, keeping the storage of text it already holds (a scan reads a million).
+void SqlToValueInto(const QVariant& value, FieldType type, FieldValue& out);
 // `sqliteText`: dates and times go to SQLite as ISO text, which it sorts and compares as such.
 QVariant ValueToSql(const FieldValue& value, FieldType type, bool sqliteText);
 

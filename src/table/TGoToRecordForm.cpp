@@ -32,6 +32,6 @@ void TGoToRecordForm::Button1Click() {
   Edit1->setFocus();
 }
 
-int TGoToRecordForm::RecordNumber() const { return ParseRecordNumber(Edit1->text()); }
+int TGoToRecordForm::RecordNumber() const { return TextToInteger(Edit1->text()).value_or(1); }
 
 }  // namespace tsf

@@ -10,14 +10,15 @@
 
 namespace tsf {
 
-TInsertRecordForm::TInsertRecordForm(QWidget* parent) : QDialog(parent) {
+TInsertRecordForm::TInsertRecordForm(RecordDialogSeams seams, QWidget* parent)
+    : QDialog(parent), seams_(std::move(seams)) {
   MakeFixedDialog(*this, "InsertRecordForm", QStringLiteral("New record"), 745, 330);
   InsertRecordStringGrid = MakeRecordGrid(this, "InsertRecordStringGrid");
   OKButton = Named(new QPushButton(QStringLiteral("&OK"), this), "OKButton");
   OKButton->setDefault(true);
   CancelButton = Named(new QPushButton(QStringLiteral("&Cancel"), this), "CancelButton");
-  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(OKButton, &QPushButton::clicked, this, &TInsertRecordForm::OKButtonClick);
+  connect(CancelButton, &QPushButton::clicked, this, &TInsertRecordForm::CancelButtonClick);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -26,6 +27,32 @@ TInsertRecordForm::TInsertRecordForm(QWidget* parent) : QDialog(parent) {
   auto* column = new QVBoxLayout(this);
   column->addWidget(InsertRecordStringGrid);
   column->addLayout(buttons);
+}
+
+void TInsertRecordForm::Fill(const RecordInputSettings& settings) {
+  settings_ = settings;
+  FillRecordGrid(*InsertRecordStringGrid, seams_.table, settings.regional,
+                 QStringLiteral("Value of field in adding record"));
+}
+
+void TInsertRecordForm::OKButtonClick() {
+  OKButton->setFocus();  // a cell still being edited gives its text to the grid
+  try {
+    AddRecord(seams_.table, TypedValues(*InsertRecordStringGrid), settings_);
+  } catch (const ReopenError&) {
+    seams_.showError(std::current_exception());  // the record is stored: the dialog is done
+  } catch (...) {
+    seams_.showError(std::current_exception());
+    InsertRecordStringGrid->setFocus();
+    return;
+  }
+  InsertRecordStringGrid->setFocus();
+  accept();
+}
+
+void TInsertRecordForm::CancelButtonClick() {
+  InsertRecordStringGrid->setFocus();
+  reject();
 }
 
 }  // namespace tsf

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -64,9 +65,21 @@ class TableBackend {
  public:
   virtual ~TableBackend() = default;
   virtual const std::vector<FieldDef>& Fields() const = 0;
+  // Counted once when first asked, then kept up to date by the store's own changes.
   virtual std::int64_t RecordCount() = 0;
+  // Whether there is a record at `index`; a store that counts slowly answers without counting
+  // where it can.
+  virtual bool HasRecord(std::int64_t index) { return index >= 0 && index < RecordCount(); }
+  // Forgets what the store has read and counted, so changes by others show.
+  virtual void Reload() {}
   // Reads record `index` (0-based, in the store's stable order) into `out`, one value a field.
   virtual void ReadRecord(std::int64_t index, Record& out) = 0;
+  // Reads the records from `first` on in order, only the fields listed (`values[k]` is field
+  // `fields[k]`), and hands each to `visit` until it returns false. Returns the position it
+  // stopped on, or -1 at the end. Stores override it to read in bulk.
+  using ScanVisitor = std::function<bool(std::int64_t index, const Record& values)>;
+  virtual std::int64_t Scan(std::int64_t first, const std::vector<int>& fields,
+                            const ScanVisitor& visit);
   // Stores a new record; returns its position in the store's order.
   virtual std::int64_t AppendRecord(const Record& values) = 0;
   virtual void UpdateRecord(std::int64_t index, const Record& values) = 0;

@@ -1,6 +1,8 @@
 #include "table/TableEngine.h"
 
 #include "base/AnsiText.h"
+#include "base/IntegerText.h"
+#include "table/ValueText.h"
 
 #include <atomic>
 #include <charconv>
@@ -21,44 +23,15 @@ bool IsFloatType(FieldType t) {
   return t == FieldType::ftFloat || t == FieldType::ftCurrency || t == FieldType::ftBCD;
 }
 
-// Fifteen significant digits, scientific only for large exponents: 1e10 reads 10000000000 and
-// 0.1 + 0.2 reads 0.3, as the classic text form of a float has it.
-std::string ShortestFloat(double x, char decimalSeparator) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
-  std::string s(buf, res.ptr);
-  for (auto& c : s)
-    if (c == '.') c = decimalSeparator;
-  return s;
+std::string FloatText(double x, char decimalSeparator) {
+  RegionalSettings rs = RegionalSettings::Fixed();
+  rs.decimalSeparator = decimalSeparator;
+  return ValueText(FieldType::ftFloat, FieldValue::Float(x), rs);
 }
 
-std::string TwoDecimals(double x, char decimalSeparator) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", x);
-  std::string s(buf);
-  for (auto& c : s)
-    if (c == '.') c = decimalSeparator;
-  return s;
-}
-
+// The store takes blanks around a number, which the typed-value rules of the record dialogs do not.
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
-  text = AnsiTrim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  std::int64_t v = 0;
-  auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
-std::optional<double> ParseFloat(std::string_view text, char decimalSeparator) {
-  std::string s(AnsiTrim(text));
-  for (auto& c : s)
-    if (c == decimalSeparator) c = '.';
-  if (!s.empty() && s.front() == '+') s.erase(0, 1);
-  double v = 0;
-  auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
-  return v;
+  return ReadInteger(AnsiTrim(text), IntegerWidth::Bits64);
 }
 
 [[noreturn]] void NotValid(std::string_view text, const char* what) {
@@ -84,35 +57,7 @@ const FieldValue& Field::Value() const {
 
 bool Field::IsNull() const { return Value().IsNull(); }
 
-std::string Field::AsString() const {
-  const FieldValue& value = Value();
-  const RegionalSettings& rs = table_->regional_;
-  const FieldType type = DataType();
-  return std::visit(
-      [&](const auto& x) -> std::string {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::monostate>) {
-          return {};
-        } else if constexpr (std::is_same_v<T, std::int64_t>) {
-          return std::to_string(x);
-        } else if constexpr (std::is_same_v<T, double>) {
-          if (type == FieldType::ftCurrency || type == FieldType::ftBCD)
-            return TwoDecimals(x, rs.decimalSeparator);
-          return ShortestFloat(x, rs.decimalSeparator);
-        } else if constexpr (std::is_same_v<T, bool>) {
-          return x ? "True" : "False";
-        } else if constexpr (std::is_same_v<T, QDateTime>) {
-          if (!x.isValid()) return {};
-          if (IsDateType(type)) return FormatDateTime(rs.shortDateFormat, x, rs);
-          if (IsTimeType(type)) return FormatDateTime(rs.longTimeFormat, x, rs);
-          return FormatDateTime(rs.shortDateFormat, x, rs) + " " +
-                 FormatDateTime(rs.longTimeFormat, x, rs);
-        } else {
-          return x;
-        }
-      },
-      value.v);
-}
+std::string Field::AsString() const { return ValueText(DataType(), Value(), table_->regional_); }
 
 QDateTime Field::AsDateTime() const {
   const FieldValue& value = Value();
@@ -134,7 +79,7 @@ void Field::SetAsString(std::string_view text) {
   }
   if (IsFloatType(type)) {
     if (AnsiTrim(text).empty()) return Clear();
-    auto v = ParseFloat(text, rs.decimalSeparator);
+    auto v = ReadFloat(text, rs.decimalSeparator);
     if (!v) NotValid(text, "floating point value");
     return SetAsFloat(*v);
   }
@@ -174,9 +119,13 @@ void Field::SetAsFloat(double value) {
   FieldValue v;
   if (IsFloatType(type)) v = FieldValue::Float(value);
   else if (IsIntegerType(type)) {
-    if (value != std::trunc(value)) NotValid(ShortestFloat(value, '.'), "integer value");
+    // Only a whole number within 64 bits is an integer; the conversion is undefined beyond.
+    if (value != std::trunc(value) ||
+        !(value >= -9.2233720368547758e18 && value < 9.2233720368547758e18))
+      NotValid(FloatText(value, '.'), "integer value");
     v = FieldValue::Integer(static_cast<std::int64_t>(value));
-  } else return SetAsString(ShortestFloat(value, table_->regional_.decimalSeparator));
+  } else
+    return SetAsString(FloatText(value, table_->regional_.decimalSeparator));
   table_->current_.at(static_cast<std::size_t>(index_)) = std::move(v);
 }
 
@@ -211,6 +160,46 @@ void Field::Clear() {
   table_->current_.at(static_cast<std::size_t>(index_)) = FieldValue::Null();
 }
 
+// ---- TableEvent --------------------------------------------------------------------------
+
+int TableEvent::Add(Listener listener) {
+  listeners_.emplace_back(++lastId_, std::move(listener));
+  return lastId_;
+}
+
+void TableEvent::Remove(int id) {
+  for (auto& [each, listener] : listeners_)
+    if (each == id) listener = nullptr;
+  if (firing_ == 0) std::erase_if(listeners_, [](const auto& l) { return !l.second; });
+}
+
+void TableEvent::Fire() {
+  ++firing_;
+  try {
+    // By position: a listener may add another while the event fires.
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+      if (listeners_[i].second) listeners_[i].second();
+  } catch (...) {
+    --firing_;
+    throw;
+  }
+  if (--firing_ == 0) std::erase_if(listeners_, [](const auto& l) { return !l.second; });
+}
+
+// ---- TableBackend ------------------------------------------------------------------------
+
+std::int64_t TableBackend::Scan(std::int64_t first, const std::vector<int>& fields,
+                                const ScanVisitor& visit) {
+  Record record, values(fields.size());
+  for (std::int64_t i = std::max<std::int64_t>(first, 0); HasRecord(i); ++i) {
+    ReadRecord(i, record);
+    for (std::size_t k = 0; k < fields.size(); ++k)
+      values[k] = std::move(record.at(static_cast<std::size_t>(fields[k])));
+    if (!visit(i, values)) return i;
+  }
+  return -1;
+}
+
 // ---- TableEngine -------------------------------------------------------------------------
 
 TableEngine::TableEngine() : factory_(OpenTableBackend), regional_(RegionalSettings::FromSystem()) {}
@@ -231,6 +220,12 @@ void TableEngine::Open() {
   if (Active()) return;
   auto backend = factory_(databaseName_, tableName_);
   if (!backend) throw TableError("Cannot open table " + tableName_);
+  Adopt(std::move(backend));
+}
+
+// The first record is read, the records are not counted: a large database table opens without
+// a pass over it.
+void TableEngine::Adopt(std::unique_ptr<TableBackend> backend) {
   backend_ = std::move(backend);
   // Unique across every table of the process, so a field list is never mistaken for another's.
   static std::atomic<std::uint64_t> lastFieldListId{0};
@@ -240,25 +235,40 @@ void TableEngine::Open() {
   for (const auto& f : fields) displayWidths_.push_back(f.size > 0 ? f.size : 10);
   state_ = DataSetState::Browse;
   try {
-    count_ = backend_->RecordCount();
-    index_ = count_ > 0 ? 0 : -1;
+    index_ = backend_->HasRecord(0) ? 0 : -1;
     LoadCurrent();
   } catch (...) {
     Close();
     throw;
   }
   bof_ = true;
-  eof_ = count_ == 0;
+  eof_ = index_ < 0;
   Fire(AfterOpen);
 }
 
 void TableEngine::Close() {
   backend_.reset();
   state_ = DataSetState::Inactive;
-  count_ = 0;
   index_ = -1;
   bof_ = eof_ = true;
   current_.clear();
+}
+
+void TableEngine::Reopen() {
+  CheckActive();
+  if (state_ != DataSetState::Browse) Post();
+  std::unique_ptr<TableBackend> backend;
+  try {
+    backend = factory_(databaseName_, tableName_);
+  } catch (const std::exception& e) {
+    throw TableError("Table " + tableName_ +
+                     " could not be opened again; it stays open as it was. " + e.what());
+  }
+  if (!backend)
+    throw TableError("Table " + tableName_ +
+                     " could not be opened again; it stays open as it was.");
+  backend_.reset();  // the old connection goes before the new table takes over
+  Adopt(std::move(backend));
 }
 
 bool TableEngine::DatabaseConnected() const { return backend_ && backend_->IsDatabase(); }
@@ -285,23 +295,25 @@ void TableEngine::LoadCurrent() {
   }
 }
 
+std::int64_t TableEngine::RecordCount() { return backend_ ? backend_->RecordCount() : 0; }
+
 void TableEngine::First() {
   CheckActive();
   if (state_ != DataSetState::Browse) Post();
-  index_ = count_ > 0 ? 0 : -1;
+  index_ = backend_->HasRecord(0) ? 0 : -1;
   LoadCurrent();
   bof_ = true;
-  eof_ = count_ == 0;
+  eof_ = index_ < 0;
   Fire(AfterScroll);
 }
 
 void TableEngine::Last() {
   CheckActive();
   if (state_ != DataSetState::Browse) Post();
-  index_ = count_ - 1;
+  index_ = backend_->RecordCount() - 1;
   LoadCurrent();
   eof_ = true;
-  bof_ = count_ == 0;
+  bof_ = index_ < 0;
   Fire(AfterScroll);
 }
 
@@ -312,21 +324,34 @@ int TableEngine::MoveBy(int distance) {
   CheckActive();
   if (state_ != DataSetState::Browse) Post();
   if (distance == 0) return 0;
-  if (count_ == 0) {
+  if (index_ < 0) {
     bof_ = eof_ = true;
     return 0;
   }
   const std::int64_t target = index_ + distance;
-  const std::int64_t clamped = std::clamp<std::int64_t>(target, 0, count_ - 1);
-  const int moved = static_cast<int>(clamped - index_);
+  std::int64_t clamped = std::max<std::int64_t>(target, 0);
+  // Only a move past the known records asks for the count.
+  if (distance > 0 && !backend_->HasRecord(target)) clamped = backend_->RecordCount() - 1;
   bof_ = target < 0;
-  eof_ = target > count_ - 1;
+  eof_ = target > clamped;
+  const int moved = static_cast<int>(clamped - index_);
   if (moved != 0) {
     index_ = clamped;
     LoadCurrent();
     Fire(AfterScroll);
   }
   return moved;
+}
+
+void TableEngine::MoveTo(std::int64_t index) {
+  CheckActive();
+  if (state_ != DataSetState::Browse) Post();
+  if (index_ < 0 || index == index_) return;
+  const std::int64_t target = std::max<std::int64_t>(index, 0);
+  index_ = backend_->HasRecord(target) ? target : backend_->RecordCount() - 1;
+  LoadCurrent();
+  bof_ = eof_ = false;
+  Fire(AfterScroll);
 }
 
 int TableEngine::RecNo() const {
@@ -338,11 +363,45 @@ int TableEngine::RecNo() const {
 void TableEngine::Refresh() {
   CheckActive();
   if (state_ != DataSetState::Browse) Post();
-  count_ = backend_->RecordCount();
-  if (index_ >= count_) index_ = count_ - 1;
-  if (index_ < 0 && count_ > 0) index_ = 0;
+  backend_->Reload();
+  if (index_ < 0 || !backend_->HasRecord(index_)) index_ = backend_->RecordCount() - 1;
   LoadCurrent();
   Fire(AfterRefresh);
+}
+
+bool TableEngine::HasRecordAt(std::int64_t index) {
+  CheckActive();
+  return backend_->HasRecord(index);
+}
+
+void TableEngine::ReadRecordAt(std::int64_t index, Record& out) {
+  CheckActive();
+  backend_->ReadRecord(index, out);
+  out.resize(backend_->Fields().size());
+}
+
+std::int64_t TableEngine::ScanTexts(std::int64_t first, const std::vector<int>& fields,
+                                    const TextVisitor& visit) {
+  CheckActive();
+  const auto& defs = backend_->Fields();
+  for (int f : fields)
+    if (f < 0 || static_cast<std::size_t>(f) >= defs.size())
+      throw TableError("No field " + std::to_string(f));
+  std::vector<std::string> formed(fields.size());
+  std::vector<std::string_view> texts(fields.size());
+  return backend_->Scan(first, fields, [&](std::int64_t index, const Record& values) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      // Stored text is its own text form; only other values are formatted.
+      if (const auto* text = std::get_if<std::string>(&values[k].v)) {
+        texts[k] = *text;
+      } else {
+        ValueTextInto(defs[static_cast<std::size_t>(fields[k])].type, values[k], regional_,
+                      formed[k]);
+        texts[k] = formed[k];
+      }
+    }
+    return visit(index, texts);
+  });
 }
 
 int TableEngine::FieldCount() const { return backend_ ? static_cast<int>(backend_->Fields().size()) : 0; }
@@ -378,16 +437,14 @@ void TableEngine::Append() {
 void TableEngine::Edit() {
   CheckActive();
   if (state_ != DataSetState::Browse) return;
-  if (count_ == 0) return Append();
+  if (index_ < 0) return Append();
   state_ = DataSetState::Edit;
 }
 
 void TableEngine::Post() {
   CheckActive();
   if (state_ == DataSetState::Insert) {
-    const std::int64_t at = backend_->AppendRecord(current_);
-    count_ = backend_->RecordCount();
-    index_ = at;
+    index_ = backend_->AppendRecord(current_);
   } else if (state_ == DataSetState::Edit) {
     backend_->UpdateRecord(index_, current_);
   } else {
@@ -401,22 +458,24 @@ void TableEngine::Post() {
 void TableEngine::Cancel() {
   CheckActive();
   if (state_ == DataSetState::Browse) return;
+  const bool inserting = state_ == DataSetState::Insert;
   state_ = DataSetState::Browse;
   LoadCurrent();
-  if (count_ == 0) bof_ = eof_ = true;  // a cancelled insert leaves an empty table empty
+  if (index_ < 0) bof_ = eof_ = true;  // a cancelled insert leaves an empty table empty
+  Fire(AfterCancel);
+  if (inserting) Fire(AfterScroll);
 }
 
 void TableEngine::Delete() {
   CheckActive();
   if (state_ == DataSetState::Insert) return Cancel();
-  if (count_ == 0) throw TableError("Cannot perform this operation on an empty dataset");
+  if (index_ < 0) throw TableError("Cannot perform this operation on an empty dataset");
   state_ = DataSetState::Browse;
   backend_->DeleteRecord(index_);
-  count_ = backend_->RecordCount();
-  if (index_ >= count_) index_ = count_ - 1;
+  if (!backend_->HasRecord(index_)) index_ = backend_->RecordCount() - 1;
   LoadCurrent();
   bof_ = index_ <= 0;
-  eof_ = count_ == 0;
+  eof_ = index_ < 0;
   Fire(AfterDelete);
   Fire(AfterScroll);
 }

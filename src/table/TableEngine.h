@@ -9,12 +9,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tsf {
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 class TableEngine;
+
+// One of the table's events. Any number of listeners follow it (the session's counter, the
+// browser's grid), called in the order they were added.
+class TableEvent {
+ public:
+  using Listener = std::function<void()>;
+  // The number Remove takes.
+  int Add(Listener listener);
+  void Remove(int id);
+  void Fire();
+
+ private:
+  std::vector<std::pair<int, Listener>> listeners_;
+  int lastId_ = 0;
+  int firing_ = 0;  // listeners removed while firing are only emptied, then dropped
+};
 
 // A field of the current record; cheap to copy, valid while its table stays open.
 class Field {
@@ -53,7 +71,6 @@ class Field {
 
 class TableEngine {
  public:
-  using Event = std::function<void()>;
   using BackendFactory =
       std::function<std::unique_ptr<TableBackend>(const std::string& db, const std::string& table)>;
 
@@ -76,6 +93,9 @@ class TableEngine {
 
   void Open();
   void Close();
+  // Closes and opens the table again with a store opened first, so a table that cannot be opened
+  // again stays open as it was (and the error says why).
+  void Reopen();
   // The database connection of a database table; closing it closes the table.
   bool DatabaseConnected() const;
   void CloseDatabase();
@@ -89,9 +109,29 @@ class TableEngine {
   bool Eof() const { return eof_; }
   // 1-based number of the current record; 0 for an empty or closed table.
   int RecNo() const;
-  std::int64_t RecordCount() const { return count_; }
+  // Taken from the store when first needed and kept up to date by the store.
+  std::int64_t RecordCount();
   DataSetState State() const { return state_; }
   void Refresh();
+  // 0-based position of the current record in the store (-1 for none); unlike RecNo it stays
+  // on the record that was current while a new one is being inserted.
+  std::int64_t RecordIndex() const { return index_; }
+  // Posts a pending change, then makes the record at `index` current (clamped to the table).
+  void MoveTo(std::int64_t index);
+
+  // Whether a record stands at `index`, answered without counting the table where the store can.
+  bool HasRecordAt(std::int64_t index);
+  // Reads the record at `index` as stored, without moving the cursor: no event fires and nothing
+  // is posted.
+  void ReadRecordAt(std::int64_t index, Record& out);
+  // The text form (as AsString) of the fields listed, record by record from `first` on, as
+  // stored, without moving the cursor. `visit` gets the record's position and one text a listed
+  // field, valid during the call; it returns false to stop. Returns the position it stopped on,
+  // or -1 when it ran to the end.
+  using TextVisitor =
+      std::function<bool(std::int64_t index, const std::vector<std::string_view>& texts)>;
+  std::int64_t ScanTexts(std::int64_t first, const std::vector<int>& fields,
+                         const TextVisitor& visit);
 
   int FieldCount() const;
   Field Fields(int index) { return Field(this, index); }
@@ -108,26 +148,35 @@ class TableEngine {
   void Cancel();
   void Delete();
 
-  Event AfterOpen, AfterInsert, AfterPost, AfterDelete, AfterScroll, AfterRefresh, OnNewRecord;
+  TableEvent AfterOpen, AfterInsert, AfterPost, AfterDelete, AfterScroll, AfterRefresh, OnNewRecord;
+  // A cancelled edit or insert; a cancelled insert fires AfterScroll too, as the current record
+  // changes back.
+  TableEvent AfterCancel;
+  // While silent no event fires, so a run over the records leaves the window's counter and grid
+  // alone. Returns the setting before.
+  bool SetEventsSilent(bool silent) { return std::exchange(silent_, silent); }
 
  private:
   friend class Field;
   void CheckActive() const;
   void LoadCurrent();
-  void Fire(const Event& e) { if (e) e(); }
+  void Fire(TableEvent& e) {
+    if (!silent_) e.Fire();
+  }
   void CheckEditing() const;
+  void Adopt(std::unique_ptr<TableBackend> backend);
 
   BackendFactory factory_;
   RegionalSettings regional_;
   std::unique_ptr<TableBackend> backend_;
   std::string databaseName_, tableName_;
   std::vector<int> displayWidths_;
-  std::int64_t count_ = 0;
   std::int64_t index_ = -1;  // current record, -1 when empty
   bool bof_ = true, eof_ = true;
   DataSetState state_ = DataSetState::Inactive;
   Record current_;
   std::uint64_t fieldListId_ = 0;
+  bool silent_ = false;
 };
 
 }  // namespace tsf

@@ -31,6 +31,8 @@ bool ToInt(std::string text, long long& out) {
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) minus = text[i++] == '-';
   int base = 10;
   if (i < text.size() && text[i] == '$') base = 16, ++i;
+  else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+    base = 16, i += 2;
   if (i == text.size()) return false;
   long long v = 0;
   for (; i < text.size(); ++i) {

@@ -82,7 +82,7 @@ TEST_F(DocumentCommands, GoToRecordReadsTheNumberLikeTheDialogSays) {
       {" 3", 3}, {"3 ", 1},  {"$2", 2}, {"0x3", 3}, {"+2", 2}, {"99999999999", 1}};
   for (const auto& [text, recNo] : cases) {
     table.Last();
-    GoToRecord(table, ParseRecordNumber(QString::fromLatin1(text)));
+    GoToRecord(table, TextToInteger(QString::fromLatin1(text)).value_or(1));
     EXPECT_EQ(table.RecNo(), recNo) << '"' << text << '"';
     EXPECT_EQ(view.counterLabel, QString::number(recNo)) << '"' << text << '"';
   }

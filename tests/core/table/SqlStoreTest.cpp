@@ -2,6 +2,7 @@
 // a rowid, names checked against the database, connections of their own, passwords kept out of
 // messages.
 #include "TableTestSupport.h"
+#include "table/RecordInput.h"
 #include "table/SqlValues.h"
 
 #include <QFile>
@@ -76,6 +77,89 @@ TEST_F(SqliteStore, AppendedRecordIsFoundAtItsPlaceAfterGaps) {
   t->Post();
   EXPECT_EQ(t->RecNo(), 4);
   EXPECT_EQ(t->FieldByName("ID").AsString(), "31");
+}
+
+// The count and the key list are taken once; the table's own changes keep them right, so reads
+// by position still land on the right record after deletes in the middle and appends.
+TEST_P(SqliteWindows, PositionsStayRightAfterTheTablesOwnChanges) {
+  std::vector<QString> sql = {QStringLiteral("CREATE TABLE t (N INTEGER, LABEL VARCHAR(10))"),
+                              QStringLiteral("BEGIN")};
+  for (int i = 1; i <= 300; ++i)
+    sql.push_back(QStringLiteral("INSERT INTO t VALUES (%1, 'r%1')").arg(i));
+  sql.push_back(QStringLiteral("COMMIT"));
+  if (GetParam()) sql.push_back(QStringLiteral("DELETE FROM t WHERE N % 7 = 0"));
+  Sql(sql);
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 300; ++i)
+    if (!GetParam() || i % 7 != 0) expected.push_back(std::to_string(i));
+
+  auto t = Open("t");
+  t->Last();
+  for (int at : {100, 0, static_cast<int>(expected.size()) - 1, 50}) {
+    t->First();
+    t->MoveBy(at);
+    t->Delete();
+    expected.erase(expected.begin() + at);
+  }
+  for (int n : {1000, 1001}) {
+    t->Append();
+    t->FieldByName("N").SetAsInteger(n);
+    t->Post();
+    expected.push_back(std::to_string(n));
+  }
+  EXPECT_EQ(t->RecordCount(), static_cast<std::int64_t>(expected.size()));
+  std::mt19937 random(11);
+  t->First();
+  for (int i = 0; i < 100; ++i) {
+    t->MoveBy(static_cast<int>(random() % 400) - 200);
+    ASSERT_EQ(t->FieldByName("N").AsString(), expected[static_cast<std::size_t>(t->RecNo() - 1)]);
+  }
+  Record record;
+  t->ReadRecordAt(static_cast<std::int64_t>(expected.size()) - 3, record);
+  EXPECT_EQ(std::get<std::int64_t>(record[0].v), std::stoll(expected[expected.size() - 3]));
+}
+
+TEST_F(SqliteStore, AddingARecordOpensTheTableAgainAndSurvivesAFailedOpen) {
+  Sql({QStringLiteral("CREATE TABLE t (NAME TEXT, N INTEGER)"),
+       QStringLiteral("INSERT INTO t VALUES ('a', 1), ('b', 2)")});
+  bool refuse = false;
+  TableEngine t;
+  t.SetRegionalSettings(RegionalSettings::Fixed());
+  t.SetDatabaseName(file_.toStdString());
+  t.SetTableName("t");
+  t.SetBackendFactory([&refuse](const std::string& db, const std::string& table) {
+    if (refuse) throw TableError("Cannot open database " + db);
+    return OpenTableBackend(db, table);
+  });
+  t.Open();
+  int opens = 0;
+  t.AfterOpen.Add([&opens] { ++opens; });
+  RecordInputSettings settings;
+  settings.regional = RegionalSettings::Fixed();
+  settings.usesDatabase = true;
+  AddRecord(t, {"c", "3"}, settings);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(t.RecNo(), 3);
+  EXPECT_EQ(t.FieldByName("NAME").AsString(), "c");
+
+  refuse = true;
+  try {
+    AddRecord(t, {"d", "0x4"}, settings);
+    FAIL() << "the table opened again";
+  } catch (const ReopenError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The record was added. Table t could not be opened again; it stays open as it "
+              "was. Cannot open database " +
+                  file_.toStdString());
+  }
+  EXPECT_EQ(opens, 1);
+  ASSERT_TRUE(t.Active());
+  EXPECT_EQ(t.RecNo(), 4);
+  EXPECT_EQ(t.FieldByName("N").AsString(), "4");
+  t.First();
+  t.Next();
+  EXPECT_EQ(t.FieldByName("NAME").AsString(), "b");
+  EXPECT_EQ(t.RecordCount(), 4);
 }
 
 TEST_F(SqliteStore, ATableWithoutRowidIsOrderedAndChangedByItsKey) {

@@ -20,12 +20,12 @@ std::unique_ptr<TableEngine> MakeTable(int records, std::vector<std::string>* ev
   });
   if (events) {
     auto log = [events](const char* name) { return [events, name] { events->push_back(name); }; };
-    table->AfterOpen = log("open");
-    table->AfterScroll = log("scroll");
-    table->AfterPost = log("post");
-    table->AfterInsert = log("insert");
-    table->OnNewRecord = log("new");
-    table->AfterDelete = log("delete");
+    table->AfterOpen.Add(log("open"));
+    table->AfterScroll.Add(log("scroll"));
+    table->AfterPost.Add(log("post"));
+    table->AfterInsert.Add(log("insert"));
+    table->OnNewRecord.Add(log("new"));
+    table->AfterDelete.Add(log("delete"));
   }
   table->Open();
   return table;

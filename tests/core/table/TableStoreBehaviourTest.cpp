@@ -200,9 +200,9 @@ TEST_P(TableStore, EditsAndDeletesAreStoredAndFireTheEvents) {
   auto t = Filled();
   std::vector<std::string> events;
   auto log = [&events](const char* e) { return [&events, e] { events.push_back(e); }; };
-  t->AfterPost = log("post");
-  t->AfterDelete = log("delete");
-  t->AfterScroll = log("scroll");
+  t->AfterPost.Add(log("post"));
+  t->AfterDelete.Add(log("delete"));
+  t->AfterScroll.Add(log("scroll"));
 
   t->Next();
   t->Edit();
@@ -264,6 +264,81 @@ TEST_P(TableStore, RefusedPostCarriesTheStoresMessage) {
   EXPECT_EQ(t->State(), DataSetState::Insert);
   t->Cancel();
   EXPECT_EQ(t->RecordCount(), 3);
+  EXPECT_EQ(Open()->RecordCount(), 3);
+}
+
+TEST_P(TableStore, ReadsRecordsByPositionWithoutMovingOrPosting) {
+  auto t = Filled();
+  t->Next();
+  t->Edit();
+  t->FieldByName("AGE").SetAsInteger(9);  // pending
+  std::vector<std::string> events;
+  for (TableEvent* e : {&t->AfterScroll, &t->AfterPost, &t->AfterRefresh, &t->AfterCancel})
+    e->Add([&events] { events.push_back("event"); });
+  const auto name = static_cast<std::size_t>(t->FieldByName("NAME").Index());
+  const auto age = static_cast<std::size_t>(t->FieldByName("AGE").Index());
+  Record record;
+  for (int i : {2, 0, 1}) {
+    t->ReadRecordAt(i, record);
+    ASSERT_EQ(record.size(), static_cast<std::size_t>(t->FieldCount()));
+    EXPECT_EQ(std::get<std::string>(record[name].v), kRows[i].name);
+  }
+  EXPECT_EQ(std::get<std::int64_t>(record[age].v), 7);  // as stored, not as pending
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(t->State(), DataSetState::Edit);
+  EXPECT_EQ(t->FieldByName("AGE").AsString(), "9");
+  t->Cancel();
+  EXPECT_EQ(t->FieldByName("AGE").AsString(), "7");
+  EXPECT_EQ(t->RecNo(), 2);
+}
+
+TEST_P(TableStore, ScansTheTextFormsOfTheListedFields) {
+  auto t = Filled();
+  const int name = t->FieldByName("NAME").Index(), age = t->FieldByName("AGE").Index(),
+            born = t->FieldByName("BORN").Index(), notes = t->FieldByName("NOTES").Index();
+  std::vector<std::string> seen;
+  const std::int64_t end =
+      t->ScanTexts(0, {born, name, age, notes}, [&](std::int64_t i, const auto& texts) {
+        std::string line = std::to_string(i);
+        for (std::string_view text : texts) line += "|" + std::string(text);
+        seen.push_back(line);
+        return true;
+      });
+  EXPECT_EQ(end, -1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0|05.03.70|Ivanov|42|Likes long walks by the river",
+                                            "1|31.12.01|" + kPetrov + "|7|Short",
+                                            "2||" + kRows[2].name + "||"}));
+  std::vector<std::int64_t> visited;
+  EXPECT_EQ(t->ScanTexts(1, {name},
+                         [&](std::int64_t i, const auto&) {
+                           visited.push_back(i);
+                           return i < 2;
+                         }),
+            2);
+  EXPECT_EQ(visited, (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(t->ScanTexts(3, {name}, [](std::int64_t, const auto&) { return true; }), -1);
+  EXPECT_EQ(t->RecNo(), 1);
+}
+
+TEST_P(TableStore, CountFollowsAppendsAndDeletesAndEveryListenerHearsThem) {
+  auto t = Filled();
+  std::vector<std::string> first, second;
+  t->AfterPost.Add([&first] { first.push_back("post"); });
+  const int id = t->AfterPost.Add([&second] { second.push_back("post"); });
+  Add(*t, kRows[0]);
+  t->AfterPost.Remove(id);
+  Add(*t, kRows[1]);
+  EXPECT_EQ(first.size(), 2u);
+  EXPECT_EQ(second.size(), 1u);
+  EXPECT_EQ(t->RecordCount(), 5);
+  t->Last();
+  EXPECT_EQ(t->RecNo(), 5);
+  t->Delete();
+  t->First();
+  t->Delete();
+  EXPECT_EQ(t->RecordCount(), 3);
+  t->Last();
+  EXPECT_EQ(t->RecNo(), 3);
   EXPECT_EQ(Open()->RecordCount(), 3);
 }
 

@@ -5,6 +5,7 @@
 #include "app/CommandTable.h"
 #include "app/TAboutBox.h"
 #include "app/TsfApplication.h"
+#include "table/TBrowseForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,8 +15,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringEncoder>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -287,6 +288,10 @@ class CommandsTest : public QObject {
     f.Show();
     f.OpenRealProject(dir.path(), 1);
     f.prompts.shown.clear();
+    QTimer::singleShot(0, BrowseForm, [] {
+      QTRY_VERIFY(BrowseForm->isVisible());
+      BrowseForm->CloseButton->click();
+    });
     for (const char* item : {"Browse1", "Forward1", "Switchtonexttemplatesdocument1", "Printalltemplatedocuments1"})
       f.Action(item)->trigger();
     for (const ShownMessage& m : f.prompts.shown) QVERIFY(m.caption != QStringLiteral("Notice"));

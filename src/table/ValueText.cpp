@@ -1,0 +1,95 @@
+#include "table/ValueText.h"
+
+#include "base/AnsiText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace tsf {
+namespace {
+
+// Fifteen significant digits, scientific only for large exponents: 1e10 reads 10000000000 and
+// 0.1 + 0.2 reads 0.3, as the classic text form of a float has it.
+void ShortestFloat(double x, char decimalSeparator, std::string& out) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+  out.assign(buf, res.ptr);
+  for (auto& c : out)
+    if (c == '.') c = decimalSeparator;
+}
+
+void TwoDecimals(double x, char decimalSeparator, std::string& out) {
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, "%.2f", x);
+  out.assign(buf, static_cast<std::size_t>(std::max(n, 0)));
+  for (auto& c : out)
+    if (c == '.') c = decimalSeparator;
+}
+
+}  // namespace
+
+void ValueTextInto(FieldType type, const FieldValue& value, const RegionalSettings& rs,
+                   std::string& out) {
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          out.clear();
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          char buf[24];
+          const auto res = std::to_chars(buf, buf + sizeof buf, x);
+          out.assign(buf, res.ptr);
+        } else if constexpr (std::is_same_v<T, double>) {
+          if (type == FieldType::ftCurrency || type == FieldType::ftBCD)
+            TwoDecimals(x, rs.decimalSeparator, out);
+          else
+            ShortestFloat(x, rs.decimalSeparator, out);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          out = x ? "True" : "False";
+        } else if constexpr (std::is_same_v<T, QDateTime>) {
+          if (!x.isValid())
+            out.clear();
+          else if (type == FieldType::ftDate)
+            out = FormatDateTime(rs.shortDateFormat, x, rs);
+          else if (type == FieldType::ftTime)
+            out = FormatDateTime(rs.longTimeFormat, x, rs);
+          else
+            out = FormatDateTime(rs.shortDateFormat, x, rs) + " " +
+                  FormatDateTime(rs.longTimeFormat, x, rs);
+        } else {
+          out = x;
+        }
+      },
+      value.v);
+}
+
+std::optional<double> ReadFloat(std::string_view text, char decimalSeparator) {
+  text = AnsiTrim(text);
+  std::string s(text);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.erase(0, 1);
+  }
+  if (s.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == decimalSeparator))
+    return std::nullopt;  // no sign twice, no "inf" or "nan"
+  for (char& c : s) {
+    if (c == '.' && decimalSeparator != '.') return std::nullopt;
+    if (c == decimalSeparator) c = '.';
+  }
+  double v = 0;
+  const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v))
+    return std::nullopt;
+  return negative ? -v : v;
+}
+
+std::string ValueText(FieldType type, const FieldValue& value, const RegionalSettings& settings) {
+  std::string out;
+  ValueTextInto(type, value, settings, out);
+  return out;
+}
+
+}  // namespace tsf
