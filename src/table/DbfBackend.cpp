@@ -47,9 +47,15 @@ SAHooks Hooks() {
   return hooks;
 }
 
-DBFHandle OpenDbf(const std::string& path, const char* access, SAHooks* hooks) {
+// shapelib's handle, closed with its file whichever way its owner ends.
+struct DbfClose {
+  void operator()(DBFInfo* handle) const { DBFClose(handle); }
+};
+using DbfHandle = std::unique_ptr<DBFInfo, DbfClose>;
+
+DbfHandle OpenDbf(const std::string& path, const char* access, SAHooks* hooks) {
   tablePath = path;
-  DBFHandle h = DBFOpenLL(path.c_str(), access, hooks);
+  DbfHandle h(DBFOpenLL(path.c_str(), access, hooks));
   tablePath.clear();
   return h;
 }
@@ -67,9 +73,6 @@ std::string MemoPath(const std::string& path) {
 class DbfTable final : public TableBackend {
  public:
   explicit DbfTable(const std::string& path);
-  ~DbfTable() override {
-    if (handle_) DBFClose(handle_);
-  }
 
   const std::vector<FieldDef>& Fields() const override { return fields_; }
   std::int64_t RecordCount() override { return LiveCount(); }
@@ -92,7 +95,7 @@ class DbfTable final : public TableBackend {
   std::string path_;
   DbfLayout layout_;
   std::vector<FieldDef> fields_;
-  DBFHandle handle_ = nullptr;
+  DbfHandle handle_;
   std::unique_ptr<DbtMemo> memo_;
   bool writable_ = true;
   std::int64_t physicalCount_ = 0;
@@ -112,7 +115,7 @@ DbfTable::DbfTable(const std::string& path) : path_(path), layout_(ReadDbfLayout
   if (!handle_)
     throw TableError("Cannot open table " + path +
                      (lastShapelibError.empty() ? std::string() : ": " + lastShapelibError));
-  if (DBFGetRecordCount(handle_) != static_cast<int>(layout_.recordCount) ||
+  if (DBFGetRecordCount(handle_.get()) != static_cast<int>(layout_.recordCount) ||
       handle_->nRecordLength != layout_.recordLength)
     throw TableError("Table " + path + " changed while it was being opened");
   physicalCount_ = layout_.recordCount;
@@ -159,7 +162,7 @@ int DbfTable::Physical(std::int64_t index) const {
 }
 
 const char* DbfTable::Tuple(int physical) {
-  const char* raw = static_cast<const char*>(DBFReadTuple(handle_, physical));
+  const char* raw = static_cast<const char*>(DBFReadTuple(handle_.get(), physical));
   if (!raw) throw TableError("Cannot read table " + path_ + ": " + lastShapelibError);
   return raw;
 }
@@ -203,11 +206,11 @@ std::string DbfTable::Compose(const Record& values, const char* old) {
 
 void DbfTable::Store(int physical, const std::string& record) {
   const QDate today = QDate::currentDate();
-  DBFSetLastModifiedDate(handle_, today.year() - 1900, today.month(), today.day());
+  DBFSetLastModifiedDate(handle_.get(), today.year() - 1900, today.month(), today.day());
   lastShapelibError.clear();
-  if (!DBFWriteTuple(handle_, physical, const_cast<char*>(record.data())))
+  if (!DBFWriteTuple(handle_.get(), physical, const_cast<char*>(record.data())))
     throw TableError("Cannot write table " + path_ + ": " + lastShapelibError);
-  DBFUpdateHeader(handle_);  // writes the record and the count, then flushes to disk
+  DBFUpdateHeader(handle_.get());  // writes the record and the count, then flushes to disk
   std::FILE* f = reinterpret_cast<std::FILE*>(handle_->fp);
   if (std::ferror(f)) {
     std::clearerr(f);
@@ -217,7 +220,7 @@ void DbfTable::Store(int physical, const std::string& record) {
 
 std::int64_t DbfTable::AppendRecord(const Record& values) {
   CheckWritable();
-  const int physical = DBFGetRecordCount(handle_);
+  const int physical = DBFGetRecordCount(handle_.get());
   Store(physical, Compose(values, nullptr));
   ++physicalCount_;
   if (hasDeleted_) live_.push_back(static_cast<std::uint32_t>(physical));
@@ -234,9 +237,9 @@ void DbfTable::UpdateRecord(std::int64_t index, const Record& values) {
 void DbfTable::DeleteRecord(std::int64_t index) {
   CheckWritable();
   const int physical = Physical(index);
-  if (!DBFMarkRecordDeleted(handle_, physical, 1))
+  if (!DBFMarkRecordDeleted(handle_.get(), physical, 1))
     throw TableError("Cannot delete from table " + path_ + ": " + lastShapelibError);
-  DBFUpdateHeader(handle_);
+  DBFUpdateHeader(handle_.get());
   if (!hasDeleted_) {
     live_.resize(static_cast<std::size_t>(physicalCount_));
     for (std::size_t p = 0; p < live_.size(); ++p) live_[p] = static_cast<std::uint32_t>(p);
@@ -253,7 +256,7 @@ void CreateDbfTable(const std::string& path, const std::vector<DbfColumnSpec>& c
   lastShapelibError.clear();
   const std::string codePage = "LDID/" + std::to_string(languageDriver);
   tablePath = path;
-  DBFHandle h = DBFCreateLL(path.c_str(), codePage.c_str(), &hooks);
+  DbfHandle h(DBFCreateLL(path.c_str(), codePage.c_str(), &hooks));
   tablePath.clear();
   if (!h) throw TableError("Cannot create table " + path + ": " + lastShapelibError);
   bool memo = false;
@@ -262,12 +265,10 @@ void CreateDbfTable(const std::string& path, const std::vector<DbfColumnSpec>& c
     if (c.type == 'L') width = 1;
     if (c.type == 'D') width = 8;
     if (c.type == 'M') width = 10, memo = true;
-    if (DBFAddNativeFieldType(h, c.name.c_str(), c.type, width, c.decimals) < 0) {
-      DBFClose(h);
+    if (DBFAddNativeFieldType(h.get(), c.name.c_str(), c.type, width, c.decimals) < 0)
       throw TableError("Cannot add field " + c.name + " to table " + path + ": " + lastShapelibError);
-    }
   }
-  DBFClose(h);
+  h.reset();
   if (!memo) return;
   // shapelib writes a plain dBase III header; a table with memos says so in its first byte.
   std::FILE* f = std::fopen(path.c_str(), "rb+");

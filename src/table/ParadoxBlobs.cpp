@@ -79,6 +79,8 @@ std::optional<std::string> ParadoxBlobs::Read(const unsigned char* field, int si
     readAt(block + kSubHeader + index * 5u, entry, sizeof entry);
     dataAt = block + entry[0] * 16u;
   }
+  // The length comes from the record: the file's size bounds it before anything is allocated.
+  if (dataAt + length > fileSize) throw TableError("Blob file " + path_ + " is damaged");
   std::string value(length, '\0');
   readAt(dataAt, value.data(), value.size());
   return value;
