@@ -25,6 +25,13 @@ std::string TwoDigits(int n) {
   return buf;
 }
 
+// At least four digits, as QLocale writes "yyyy": 96 is "0096", -44 is "-0044".
+std::string FourDigitYear(int year) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, year < 0 ? "-%04d" : "%04d", year < 0 ? -year : year);
+  return buf;
+}
+
 }  // namespace
 
 RegionalSettings RegionalSettings::Fixed() {
@@ -65,6 +72,8 @@ std::string FormatDateTime(std::string_view pattern, const QDateTime& value,
                            const RegionalSettings& settings) {
   const QDate date = value.date();
   const QTime time = value.time();
+  // As QLocale does: nothing for an invalid value (whose month would index the names with -1).
+  if (!value.isValid() || !date.isValid() || !time.isValid()) return {};
   std::string out;
   std::size_t i = 0;
   auto run = [&](char c) {
@@ -96,7 +105,7 @@ std::string FormatDateTime(std::string_view pattern, const QDateTime& value,
         else out += std::to_string(date.month());
         break;
       case 'y':
-        if (n >= 4) { out += std::to_string(date.year()); n = 4; }
+        if (n >= 4) { out += FourDigitYear(date.year()); n = 4; }
         else if (n >= 2) { out += TwoDigits(((date.year() % 100) + 100) % 100); n = 2; }
         else out += 'y';
         break;

@@ -321,13 +321,14 @@ bool TemplateEngine::new_file_from_template(FormingContext& context, const std::
   if (template_dir.size() > 1 && template_dir.back() == '/') template_dir.pop_back();
   const std::string path = JoinPath(template_dir, formed_name);
   // Formed files sit in folders others may write to: never follow a link planted there.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  auto unableToCreate = [&] {
     context.prompts.Message(
         QStringLiteral("Unable to create file ") + FromPath(path) + QStringLiteral("!"),
         QStringLiteral("Error"), PromptIcon::Error, PromptButtons::Ok);
     return false;
-  }
+  };
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return unableToCreate();
   bool written = false;
   try {
     written = WriteAll(fd, Form(context, template_text, template_size, open_marker, close_char));
@@ -335,9 +336,11 @@ bool TemplateEngine::new_file_from_template(FormingContext& context, const std::
     ::close(fd);
     throw;
   }
-  written = ::close(fd) == 0 && written;
+  // A file that is not whole (a full disk) is reported as one that could not be created, and
+  // never shown.
+  if (!(::close(fd) == 0 && written)) return unableToCreate();
   if (navigate && context.viewer) context.viewer->Navigate(QUrl::fromLocalFile(AbsolutePath(path)));
-  return written;
+  return true;
 }
 
 }  // namespace tsf

@@ -39,18 +39,29 @@ std::string ReserveFormedFile(const std::string& dir) {
   }
 }
 
-std::string ReadWholeFile(const std::string& path, std::size_t size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string text(size, '\0');
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, text.data() + got, size - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
+// The whole template, or nothing when it cannot be read. Only a regular file is read: a pipe
+// would block the open for good.
+std::optional<std::string> ReadTemplate(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    text.emplace(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text->size()) {
+      const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        text.reset();
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (text) text->resize(got);
   }
   ::close(fd);
-  text.resize(got);
   return text;
 }
 
@@ -101,8 +112,8 @@ bool ProjectSession::FormDocument(int k, bool navigate) {
 }
 
 void ProjectSession::Reform() {
-  FormDocument(seams_.state.CurrentDocument, false);
-  if (seams_.viewer) seams_.viewer->Refresh();
+  // A document that could not be written whole keeps showing what it showed.
+  if (FormDocument(seams_.state.CurrentDocument, false) && seams_.viewer) seams_.viewer->Refresh();
 }
 
 void ProjectSession::StartPageDisplay() {
@@ -141,9 +152,10 @@ void ProjectSession::DeleteFormedFiles() {
 }
 
 void ProjectSession::Open() {
-  CloseDatabaseConnection();
+  // The path first: a cancelled dialog leaves the open project as it was, its table included.
   const std::optional<std::string> path = ChooseProjectPath();
   if (!path) return;
+  CloseDatabaseConnection();
   TakeDownOpenProject();
   seams_.state.ProjectFileName = std::string(AnsiTrim(*path));
   const ProjectFile file(seams_.state.ProjectFileName);
@@ -274,14 +286,15 @@ bool ProjectSession::LoadTemplates(const std::vector<std::string>& entries) {
   ProjectState& s = seams_.state;
   s.Templates.reserve(entries.size());
   for (const std::string& entry : entries) {
-    struct stat st {};
-    if (entry.empty() || ::stat(entry.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    // A template that cannot be read is refused as a missing one is.
+    std::optional<std::string> text;
+    if (!entry.empty()) text = ReadTemplate(entry);
+    if (!text) return false;
     TemplateSlot slot;
     slot.path = entry;
     slot.dir = TemplateDirOf(entry);
     slot.formedName = ReserveFormedFile(slot.dir);
-    // A template that cannot be read counts as empty.
-    slot.text = ReadWholeFile(entry, static_cast<std::size_t>(st.st_size));
+    slot.text = std::move(*text);
     slot.size = static_cast<std::int32_t>(slot.text.size());
     s.Templates.push_back(std::move(slot));
     seams_.view.AddDocumentsListItem(QStringLiteral("Document#%1").arg(s.Templates.size()));

@@ -68,8 +68,8 @@ class ProjectSession {
 
  private:
   // The steps of Open, in their order.
-  void CloseDatabaseConnection();
   std::optional<std::string> ChooseProjectPath();
+  void CloseDatabaseConnection();
   void TakeDownOpenProject();
   bool CheckProjectName(const ProjectFile& file);
   bool OpenProjectTable(const ProjectFile& file);

@@ -1,4 +1,5 @@
 // Record navigation, document switching and Print All on an open project.
+#include "FileSizeLimit.h"
 #include "SessionFixture.h"
 #include "base/IntegerText.h"
 #include "project/DocumentSwitching.h"
@@ -73,6 +74,20 @@ TEST_F(DocumentCommands, NavigationFollowsTheEndFlagsAndReformsOnlyTheCurrentDoc
   EXPECT_EQ(Formed(0), "A: Ivanov of Tver");
   MoveRecord(*session, RecordMove::Prior);  // Bof was set by first: nothing
   EXPECT_EQ(viewer.calls.size(), 4);
+}
+
+TEST_F(DocumentCommands, ADocumentNotWrittenWholeIsReportedAndNotShown) {
+  OpenThree();
+  {
+    FileSizeLimit full(8);  // the disk fills up after 8 bytes
+    ASSERT_TRUE(full.Active());
+    MoveRecord(*session, RecordMove::Next);
+  }
+  ASSERT_EQ(prompts.shown.size(), 1u);
+  EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Unable to create file ") + Path("t/TSF formed file 0.htm") +
+                                       QStringLiteral("!"));
+  EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("Error"));
+  EXPECT_TRUE(viewer.calls.isEmpty());  // the viewer keeps what it showed, not a cut file
 }
 
 TEST_F(DocumentCommands, GoToRecordReadsTheNumberLikeTheDialogSays) {

@@ -1,7 +1,12 @@
 // Opening, closing and tearing down projects: messages, window texts, state and files on disk.
 #include "SessionFixture.h"
 
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tsf::test {
 namespace {
@@ -41,6 +46,28 @@ void ThreeTemplates(SessionFixture& f) {
   f.Template("t/a.htm", "A");
   f.Template("t/b.htm", "B");
   f.Template("t/c.htm", "C");
+}
+
+QString Abs(SessionFixture& f, const QString& list);
+
+// Template b exists but cannot be read: a socket cannot be opened at all, and a pipe would
+// block whoever opens it for reading.
+void SecondTemplateUnreadable(SessionFixture& f, bool pipe) {
+  f.Template("t/a.htm", "A");
+  f.Template("t/c.htm", "C");
+  const std::string b = ToPath(f.Path(QStringLiteral("t/b.htm")));
+  if (pipe) {
+    ASSERT_EQ(::mkfifo(b.c_str(), 0644), 0);
+  } else {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(b.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, b.c_str(), b.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  }
+  f.OpenByDialog(f.Project("p.tsf", "Demo", Abs(f, kThree)));
 }
 
 QString Abs(SessionFixture& f, const QString& list) {
@@ -90,6 +117,10 @@ const OpenCase kOpenCases[] = {
        f.Template("t/c.htm", "C");
        f.OpenByDialog(f.Project("p.tsf", "Demo", Abs(f, kThree)));
      },
+     kTemplateMessage, PromptIcon::Error, false, 1, false, 1},
+    {"SecondOfThreeTemplatesUnreadable", [](SessionFixture& f) { SecondTemplateUnreadable(f, false); },
+     kTemplateMessage, PromptIcon::Error, false, 1, false, 1},
+    {"SecondOfThreeTemplatesAPipe", [](SessionFixture& f) { SecondTemplateUnreadable(f, true); },
      kTemplateMessage, PromptIcon::Error, false, 1, false, 1},
     {"EmptyTemplateList",
      [](SessionFixture& f) { f.OpenByDialog(f.Project("p.tsf", "Demo", QStringLiteral("  "))); },
@@ -289,6 +320,41 @@ TEST_F(Session, TwoArgumentsOpenNothing) {
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_TRUE(prompts.fileRequests.empty());
   EXPECT_FALSE(state.StartupOpenDone);
+}
+
+// A table of a database: closing the database connection closes it.
+class DatabaseTable final : public TableBackend {
+ public:
+  DatabaseTable() : rows_({{"NAME", FieldType::ftString, 20}},
+                          {{FieldValue::Text("Ivanov")}, {FieldValue::Text("Petrov")}}) {}
+  const std::vector<FieldDef>& Fields() const override { return rows_.Fields(); }
+  std::int64_t RecordCount() override { return rows_.RecordCount(); }
+  void ReadRecord(std::int64_t index, Record& out) override { rows_.ReadRecord(index, out); }
+  std::int64_t AppendRecord(const Record& values) override { return rows_.AppendRecord(values); }
+  void UpdateRecord(std::int64_t index, const Record& values) override { rows_.UpdateRecord(index, values); }
+  void DeleteRecord(std::int64_t index) override { rows_.DeleteRecord(index); }
+  bool IsDatabase() const override { return true; }
+
+ private:
+  MemoryBackend rows_;
+};
+
+TEST_F(Session, CancellingTheOpenDialogLeavesADatabaseProjectAsItWas) {
+  table.SetBackendFactory([](const std::string&, const std::string&) { return std::make_unique<DatabaseTable>(); });
+  Template("t/a.htm", "A");
+  WriteFile(Path("p.tsf"), "[Project]\r\nName=Db\r\n[DataStorage]\r\nIsTable=0\r\nDatabaseFilename=db\r\n"
+                           "TableFilename=people\r\n[DocumentTemplate]\r\nFilename=" +
+                               ToPath(Path("t/a.htm")) + "\r\n");
+  OpenByDialog(Path("p.tsf"));
+  ASSERT_TRUE(session->IsProjectOpen());
+  ASSERT_TRUE(state.UsesDatabase);
+
+  OpenByDialog({});
+  EXPECT_TRUE(session->IsProjectOpen());
+  EXPECT_TRUE(table.Active());
+  EXPECT_TRUE(state.UsesDatabase);
+  table.Next();
+  EXPECT_EQ(table.FieldByName("NAME").AsString(), "Petrov");
 }
 
 TEST_F(Session, OpenDialogAsksWithItsTitleFilterAndFolder) {
