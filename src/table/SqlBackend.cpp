@@ -70,7 +70,9 @@ class SqlTable final : public TableBackend {
   }
   QString Identify(std::int64_t index, const Record& old, QVariantList& params) const;
   std::int64_t PlaceOf(const Record& values);
-  void Change(const QString& sql, const QVariantList& params);
+  void Change(const QString& sql, const QVariantList& params, const QString& where,
+              const QVariantList& whereParams);
+  TableError MoreThanOnce() const;
 
   Connection connection_;
   std::string shown_;  // the database as error messages name it, passwords masked
@@ -318,10 +320,19 @@ QString SqlTable::Identify(std::int64_t index, const Record& old, QVariantList& 
   return terms.join(QStringLiteral(" AND "));
 }
 
-// A change must hit exactly the one record; without a key a duplicate would be hit as well, so
-// the change is undone.
-void SqlTable::Change(const QString& sql, const QVariantList& params) {
+// A change must hit exactly the one record; without a key a duplicate would be hit as well. So
+// the rows a change would hit are counted first: some connections cannot undo a change (an ODBC
+// driver may accept a transaction and commit every statement all the same). The transaction
+// still undoes a duplicate that appears between the count and the change, where it can.
+void SqlTable::Change(const QString& sql, const QVariantList& params, const QString& where,
+                      const QVariantList& whereParams) {
   QSqlDatabase db = Db();
+  if (!integerKey_ && !primaryIdentity_) {
+    QSqlQuery matching = Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table_, where), whereParams);
+    const bool several = matching.next() && matching.value(0).toLongLong() > 1;
+    matching.finish();
+    if (several) throw MoreThanOnce();
+  }
   const bool transaction = !integerKey_ && db.transaction();
   QSqlQuery q(db);
   if (!q.prepare(sql)) Fail("Cannot change table " + ToAnsi(tableName_), q.lastError());
@@ -335,8 +346,11 @@ void SqlTable::Change(const QString& sql, const QVariantList& params) {
   if (affected != 1 && transaction) db.rollback();
   else if (transaction && !db.commit()) Fail("Cannot change table " + ToAnsi(tableName_), db.lastError());
   if (affected == 0) throw TableError("The record was changed or deleted by another user");
-  if (affected > 1 && transaction)
-    throw TableError("Table " + ToAnsi(tableName_) + " has no key and holds this record more than once");
+  if (affected > 1) throw MoreThanOnce();
+}
+
+TableError SqlTable::MoreThanOnce() const {
+  return TableError("Table " + ToAnsi(tableName_) + " has no key and holds this record more than once");
 }
 
 std::int64_t SqlTable::AppendRecord(const Record& values) {
@@ -405,8 +419,10 @@ void SqlTable::UpdateRecord(std::int64_t index, const Record& values) {
     params << ValueToSql(values[i], fields_[i].type, sqlite_);
   }
   if (sets.isEmpty()) return;
-  const QString where = Identify(index, old, params);
-  Change(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_, sets.join(QStringLiteral(", ")), where), params);
+  QVariantList whereParams;
+  const QString where = Identify(index, old, whereParams);
+  Change(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_, sets.join(QStringLiteral(", ")), where),
+         params + whereParams, where, whereParams);
   Refresh();
 }
 
@@ -415,7 +431,7 @@ void SqlTable::DeleteRecord(std::int64_t index) {
   ReadRecord(index, old);
   QVariantList params;
   const QString where = Identify(index, old, params);
-  Change(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where), params);
+  Change(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where), params, where, params);
   Refresh();
 }
 
