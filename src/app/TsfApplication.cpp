@@ -1,9 +1,13 @@
 #include "app/TsfApplication.h"
 
 #include "base/AnsiText.h"
+#include "base/TerminationSignals.h"
+#include "app/Globals.h"
 #include "app/MessageBoxPrompts.h"
 
+#include <QSocketNotifier>
 #include <QStringDecoder>
+#include <iostream>
 #include <unistd.h>
 
 namespace tsf {
@@ -45,6 +49,29 @@ void ShowUncaughtError(std::exception_ptr error) {
 TsfApplication::TsfApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Tessaform"));
   setApplicationVersion(QStringLiteral("2.00"));
+}
+
+TsfApplication::~TsfApplication() = default;
+
+void TsfApplication::EndOnTerminationSignals() {
+  if (termination_) return;
+  termination_ = std::make_unique<TerminationSignals>(false);
+  terminationNotifier_ = new QSocketNotifier(termination_->ReadFd(), QSocketNotifier::Read, this);
+  connect(terminationNotifier_, &QSocketNotifier::activated, this, &TsfApplication::EndOnSignal);
+}
+
+void TsfApplication::EndOnSignal() {
+  terminationNotifier_->setEnabled(false);
+  char byte = 0;
+  [[maybe_unused]] const ssize_t n = ::read(termination_->ReadFd(), &byte, 1);
+  // No box can wait for an answer now: a refused post is told on standard error.
+  try {
+    if (MainForm) MainForm->Session().PostPendingChange();
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+  }
+  closeAllWindows();
+  exit(TerminationSignals::ExitStatus(termination_->Received()));
 }
 
 bool TsfApplication::notify(QObject* receiver, QEvent* event) {

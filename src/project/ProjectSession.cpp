@@ -258,6 +258,7 @@ bool ProjectSession::LoadProjectTemplates(const ProjectFile& file) {
 }
 
 void ProjectSession::UpdateLockFile() {
+  if (!seams_.useLockFile) return;
   const std::string lockPath = LockFilePath();
   if (const auto line = ReadLockFile(lockPath); line && *line == seams_.state.ProjectName) {
     seams_.prompts.Message(
@@ -278,8 +279,19 @@ void ProjectSession::FormFirstDocument() {
 
 void ProjectSession::RefuseOpen(const QString& message) {
   seams_.prompts.Message(message, QStringLiteral("Error"), PromptIcon::Error);
-  DeleteLockFile(LockFilePath());
+  RemoveLockFile();
   NoProjectReset();
+}
+
+void ProjectSession::RemoveLockFile() {
+  if (seams_.useLockFile) DeleteLockFile(LockFilePath());
+}
+
+void ProjectSession::PostPendingChange() {
+  TableEngine& table = seams_.table;
+  if (table.Active() &&
+      (table.State() == DataSetState::Edit || table.State() == DataSetState::Insert))
+    table.Post();
 }
 
 bool ProjectSession::LoadTemplates(const std::vector<std::string>& entries) {
@@ -307,19 +319,17 @@ void ProjectSession::Close() {
   TableEngine& table = seams_.table;
   if (!IsProjectOpen()) return;
   // A pending change is posted first: when the store refuses it the project stays open as it was.
-  if (table.Active() &&
-      (table.State() == DataSetState::Edit || table.State() == DataSetState::Insert))
-    table.Post();
+  PostPendingChange();
   s.ProjectName.clear();
   table.Close();
   DeleteFormedFiles();
   NoProjectReset();
   CloseDatabaseConnection();
-  DeleteLockFile(LockFilePath());
+  RemoveLockFile();
 }
 
 void ProjectSession::Teardown() {
-  DeleteLockFile(LockFilePath());
+  RemoveLockFile();
   if (IsProjectOpen()) DeleteFormedFiles();
   engine_.Forget();
   seams_.state.Templates.clear();

@@ -30,6 +30,8 @@ struct SessionSeams {
   QStringList arguments;
   // The open dialog's initial folder (the program's folder).
   QString openDialogDir;
+  // Off for a headless run: the lock file belongs to the window programs.
+  bool useLockFile = true;
 };
 
 class ProjectSession {
@@ -55,6 +57,8 @@ class ProjectSession {
   void Close();
   // The main window's end: lock file and formed files removed, the arrays released.
   void Teardown();
+  // Posts the table's unposted change, if it has one; the store's refusal is raised.
+  void PostPendingChange();
 
   // Forms document k for the current record (its formed file, next to its template).
   bool FormDocument(int k, bool navigate);
@@ -82,6 +86,7 @@ class ProjectSession {
 
   // The no-project state's controls and names, shared by a refused open and Close.
   void NoProjectReset();
+  void RemoveLockFile();
   void DeleteFormedFiles();
   FormingContext Context();
 

@@ -4,12 +4,15 @@
 #include "base/AnsiText.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <unistd.h>
 #include <vector>
 
 namespace tsf::test {
@@ -160,6 +163,76 @@ TEST_P(FormCommand, PrintsTheFormedFilesAndLeavesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Demo, FormCommand, ::testing::ValuesIn(kCases),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+class FormCommandRun : public FormCommand {
+ protected:
+  QStringList FilesLeft() const {
+    return QDir(demo_).entryList({QStringLiteral("TSF*")}, QDir::Files, QDir::Name);
+  }
+  QString Project(const char* name, const QByteArray& table, const QByteArray& templates) {
+    const QString path = demo_ + QLatin1Char('/') + QLatin1String(name);
+    EXPECT_TRUE(WriteAll(path, "[Project]\r\nName=" + QByteArray(name) +
+                                   "\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\nTableFilename=" +
+                                   table + "\r\n[DocumentTemplate]\r\nFilename=" + templates + "\r\n"));
+    return path;
+  }
+};
+
+// A window program has this very project open: the run neither warns about its lock file nor
+// rewrites or removes it.
+TEST_F(FormCommandRun, LeavesTheLockFileOfAWindowProgramAlone) {
+  const QString lock = temp_ + QStringLiteral("/TSF_FlagFile");
+  ASSERT_TRUE(WriteAll(lock, "Tessaform demo: clients\r\n"));
+  QByteArray out, err;
+  EXPECT_EQ(Run({QStringLiteral("--form"), demo_ + QStringLiteral("/demo.tsf")}, out, err), 0);
+  EXPECT_EQ(err, QByteArray());
+  EXPECT_EQ(ReadAll(lock), QByteArray("Tessaform demo: clients\r\n"));
+}
+
+// A store error met after the open (a damaged memo in record 2) is reported, and the run cleans
+// up and fails instead of ending on an uncaught exception.
+TEST_F(FormCommandRun, AStoreErrorAfterTheOpenIsReportedAndCleanedUp) {
+  for (const char* ext : {".db", ".mb"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TSF_TEST_DATA_DIR "/paradox_memo_length_beyond_file") + QLatin1String(ext),
+                            demo_ + QStringLiteral("/damaged") + QLatin1String(ext)));
+  const QString project = Project("damaged.tsf", "damaged.db", "letter.htm;form.htm");
+  QByteArray out, err;
+  EXPECT_EQ(Run({QStringLiteral("--form"), project, QStringLiteral("--record"), QStringLiteral("2"),
+                 QStringLiteral("--all")},
+                out, err),
+            1);
+  EXPECT_EQ(err, "Blob file damaged.mb is damaged\n");
+  EXPECT_EQ(out, QByteArray());
+  EXPECT_EQ(FilesLeft(), QStringList());
+}
+
+// SIGTERM, SIGINT or SIGHUP while the run reads a long template: the files it reserved go, and
+// it ends with the status a shell expects of that signal.
+TEST_F(FormCommandRun, ATerminationSignalEndsTheRunAndRemovesItsFiles) {
+  ASSERT_TRUE(WriteAll(demo_ + QStringLiteral("/long.htm"), QByteArray(64 << 20, 'x') + "![NAME]"));
+  const QString project = Project("long.tsf", "clients.dbf", "letter.htm;long.htm;form.htm");
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TEMP"), temp_);
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(demo_);
+    program.start(QStringLiteral(TSF_PROGRAM), {QStringLiteral("--form"), project, QStringLiteral("--all")});
+    ASSERT_TRUE(program.waitForStarted());
+    // The first template's file is reserved while the long one is still to be read.
+    const QString reserved = demo_ + QStringLiteral("/TSF formed file 0.htm");
+    const QDeadlineTimer deadline(30000);
+    while (!QFileInfo::exists(reserved) && !deadline.hasExpired()) ::usleep(200);
+    ASSERT_TRUE(QFileInfo::exists(reserved)) << program.readAllStandardError().constData();
+    ::kill(static_cast<pid_t>(program.processId()), signal);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 128 + signal);
+    EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(FilesLeft(), QStringList());
+  }
+}
 
 }  // namespace
 }  // namespace tsf::test
