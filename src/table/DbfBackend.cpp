@@ -129,7 +129,9 @@ void DbfTable::IndexLiveRecords() {
   const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw TableError("Cannot open table " + path_ + ": " + std::strerror(errno));
   const std::size_t length = static_cast<std::size_t>(layout_.recordLength);
-  const std::size_t perBlock = std::max<std::size_t>(1, (4u << 20) / length);
+  // Blocks of up to 4 MB, no larger than the table.
+  const std::size_t perBlock = std::max<std::size_t>(
+      1, std::min<std::size_t>((4u << 20) / length, static_cast<std::size_t>(physicalCount_)));
   std::vector<char> block(perBlock * length);
   std::vector<std::uint32_t> deleted;
   for (std::int64_t first = 0; first < physicalCount_;) {

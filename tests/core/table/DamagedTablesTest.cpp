@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -87,6 +88,25 @@ TEST(DamagedTables, RefusedOpensLeaveNoFileOpen) {
   for (int i = 0; i < 20; ++i)
     for (const std::string& table : refused) EXPECT_NE(OpenError(table), "opened");
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// The memo file's header names its next free block; damaged, it may name one terabytes away.
+TEST(DamagedTables, AMemoIsAddedAtTheEndOfItsFileWhateverItsHeaderSays) {
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/t.dbf", memo = dir.path().toStdString() + "/t.dbt";
+  CreateDbfTable(path, {{"NAME", 'C', 10}, {"NOTE", 'M'}});
+  {
+    std::fstream f(memo, std::ios::in | std::ios::out | std::ios::binary);
+    f.write("\xF0\xFF\xFF\x7F", 4);  // next free block 0x7FFFFFF0: a terabyte into the file
+  }
+  {
+    auto t = OpenEngine("", path);
+    t->Append();
+    t->FieldByName("NOTE").SetAsString("a memo after a damaged header");
+    t->Post();
+  }
+  EXPECT_LT(std::filesystem::file_size(memo), 4096u);
+  EXPECT_EQ(OpenEngine("", path)->FieldByName("NOTE").AsString(), "a memo after a damaged header");
 }
 
 TEST(ParadoxValueRanges, NumbersThatAreNoDateOrTimeGiveNothing) {
