@@ -12,6 +12,7 @@ PACKAGES=(
   postgresql
   libgtest-dev libgmock-dev libbenchmark-dev libctemplate-dev
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils
+  clang libclang-rt-14-dev
 )
 
 SUDO=""
