@@ -23,15 +23,16 @@ TFavoritesForm* FavoritesForm = nullptr;
 
 void CreateWindows(MainFormSeams seams) {
   SystemShell& shell = *seams.shell;
+  Prompts& prompts = *seams.prompts;
   MainForm = new TMainForm(std::move(seams));
   AboutBox = new TAboutBox(shell);
   InsertRecordForm = new TInsertRecordForm;
   SearchForm = new TSearchForm(MainForm);
   BrowseForm = new TBrowseForm;
-  CreateProjectForm = new TCreateProjectForm;
+  CreateProjectForm = new TCreateProjectForm(prompts);
   GoToRecordForm = new TGoToRecordForm;
   SwitchForm = new TSwitchForm;
-  FavoritesForm = new TFavoritesForm;
+  FavoritesForm = new TFavoritesForm(prompts);
 }
 
 namespace {

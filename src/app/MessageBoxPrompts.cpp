@@ -1,23 +1,73 @@
 #include "app/MessageBoxPrompts.h"
 
+#include "base/FileFilter.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <memory>
 
 namespace tsf {
 
-QString QtFileFilter(const QString& filter) {
-  const QStringList parts = filter.split(QLatin1Char('|'));
-  QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    const QString& name = parts[i];
-    out << (name.contains(QLatin1Char('(')) ? name : name + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')'));
-  }
-  return out.isEmpty() ? filter : out.join(QStringLiteral(";;"));
+namespace {
+
+// The program's filters name their entries in words; the dialog shows those words, not the
+// pattern list the conversion appends.
+std::unique_ptr<QFileDialog> FileDialog(const FileDialogRequest& request,
+                                        QFileDialog::FileMode mode) {
+  auto dialog = std::make_unique<QFileDialog>(QApplication::activeWindow(), request.title,
+                                              request.directory, QtFileFilter(request.filter));
+  dialog->setFileMode(mode);
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
+  if (!request.defaultSuffix.isEmpty()) dialog->setDefaultSuffix(request.defaultSuffix);
+  if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);
+  return dialog;
 }
 
-PromptAnswer MessageBoxPrompts::Message(const QString& text, const QString& caption, PromptIcon icon,
-                                        PromptButtons buttons) {
+std::optional<QStringList> Run(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles();
+}
+
+// A folder chooser where a typed folder that does not exist yet is created, with its parents,
+// once the user confirms.
+class FolderChooser final : public QFileDialog {
+ public:
+  FolderChooser(const QString& title, const QString& directory)
+      : QFileDialog(QApplication::activeWindow(), title, directory) {
+    setFileMode(QFileDialog::Directory);
+    // Its own dialog, so that a typed new folder reaches accept() below.
+    setOption(QFileDialog::DontUseNativeDialog);
+  }
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (chosen.size() == 1 && !QFileInfo::exists(chosen.first()) && !CreateFolder(chosen.first()))
+      return;
+    QFileDialog::accept();
+  }
+
+ private:
+  bool CreateFolder(const QString& path) {
+    const QString native = QDir::toNativeSeparators(path);
+    if (QMessageBox::question(
+            this, windowTitle(),
+            QStringLiteral("The folder %1 does not exist. Create it?").arg(native)) !=
+        QMessageBox::Yes)
+      return false;
+    if (QDir().mkpath(path)) return true;
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("Unable to create the folder %1.").arg(native));
+    return false;
+  }
+};
+
+}  // namespace
+
+PromptAnswer MessageBoxPrompts::Message(const QString& text, const QString& caption,
+                                        PromptIcon icon, PromptButtons buttons) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(caption);
   box.setText(text);
@@ -30,7 +80,9 @@ PromptAnswer MessageBoxPrompts::Message(const QString& text, const QString& capt
   }
   switch (buttons) {
     case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case PromptButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case PromptButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
     case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case PromptButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -45,25 +97,27 @@ PromptAnswer MessageBoxPrompts::Message(const QString& text, const QString& capt
 }
 
 std::optional<QString> MessageBoxPrompts::OpenFile(const FileDialogRequest& request) {
-  const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
-                                                    request.directory, QtFileFilter(request.filter));
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  const auto dialog = FileDialog(request, QFileDialog::ExistingFile);
+  if (auto files = Run(*dialog)) return files->first();
+  return std::nullopt;
+}
+
+std::optional<QStringList> MessageBoxPrompts::OpenFiles(const FileDialogRequest& request) {
+  return Run(*FileDialog(request, QFileDialog::ExistingFiles));
 }
 
 std::optional<QString> MessageBoxPrompts::SaveFile(const FileDialogRequest& request) {
-  QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory,
-                     QtFileFilter(request.filter));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
+  const auto dialog = FileDialog(request, QFileDialog::AnyFile);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+  if (auto files = Run(*dialog)) return files->first();
+  return std::nullopt;
 }
 
 std::optional<QString> MessageBoxPrompts::Folder(const QString& title, const QString& directory) {
-  const QString path = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, directory);
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  FolderChooser chooser(title, directory);
+  if (auto folders = Run(chooser)) return folders->first();
+  return std::nullopt;
 }
 
 }  // namespace tsf

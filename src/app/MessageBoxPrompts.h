@@ -9,11 +9,9 @@ class MessageBoxPrompts final : public Prompts {
   PromptAnswer Message(const QString& text, const QString& caption, PromptIcon icon,
                        PromptButtons buttons) override;
   std::optional<QString> OpenFile(const FileDialogRequest& request) override;
+  std::optional<QStringList> OpenFiles(const FileDialogRequest& request) override;
   std::optional<QString> SaveFile(const FileDialogRequest& request) override;
   std::optional<QString> Folder(const QString& title, const QString& directory) override;
 };
-
-// "Name (*.x)|*.x" becomes Qt's "Name (*.x)".
-QString QtFileFilter(const QString& filter);
 
 }  // namespace tsf

@@ -14,6 +14,9 @@
 #include "table/TBrowseForm.h"
 #include "table/TGoToRecordForm.h"
 #include "project/PrintAll.h"
+#include "project/Favorites.h"
+#include "project/TCreateProjectForm.h"
+#include "project/TFavoritesForm.h"
 #include "viewer/WebEngineViewer.h"
 
 #include <QCoreApplication>
@@ -23,6 +26,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -260,7 +264,8 @@ void TMainForm::MainFormOnShow() { session_->StartPageDisplay(); }
 // Project commands.
 
 void TMainForm::NewProjectToolButtonClick() {
-  // The rest comes with creating a project.
+  CreateProjectForm->PrepareCreate();
+  CreateProjectForm->exec();
 }
 
 void TMainForm::OpenToolButtonClick() { session_->Open(); }
@@ -269,7 +274,7 @@ void TMainForm::CloseProjectToolButtonClick() { session_->Close(); }
 
 void TMainForm::ProjectPropertiesToolButtonClick() {
   if (State.ProjectFileName.empty()) return;
-  // The rest comes with project properties.
+  if (CreateProjectForm->PrepareProperties(State.ProjectFileName)) CreateProjectForm->exec();
 }
 
 void TMainForm::EditTemplateToolButtonClick() {
@@ -284,7 +289,17 @@ void TMainForm::EdittemplatewithNotepad1Click() {
 }
 
 void TMainForm::AddFavToolButtonClick() {
-  // The rest comes with favorites.
+  State.ReopenRequested = false;
+  FavoritesForm->Run(FavoritesFile(), State.ProjectName, State.RequestedPath);
+  if (!FavoritesForm->ChosenPath()) return;
+  State.ReopenRequested = true;
+  State.RequestedPath = *FavoritesForm->ChosenPath();
+  session_->Open();
+}
+
+std::string TMainForm::FavoritesFile() const {
+  return FavoritesFilePath(
+      State.AppDir, ToPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
 }
 
 void TMainForm::Exit1Click() { close(); }

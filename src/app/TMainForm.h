@@ -71,6 +71,9 @@ class TMainForm final : public QMainWindow, public SessionView {
   SystemShell& Shell() { return *seams_.shell; }
   // AppDir + "/StartPage/NoDocument.htm".
   QString StartPagePath() const;
+  // Next to the program when a portable copy keeps it there, else in the user's configuration
+  // folder.
+  std::string FavoritesFile() const;
 
   // Controls.
   QToolBar* MyToolBar = nullptr;

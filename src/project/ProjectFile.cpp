@@ -1,42 +1,15 @@
 #include "project/ProjectFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <optional>
-
 #include "base/AnsiText.h"
+#include "base/FileBytes.h"
 #include "base/IntegerText.h"
+
+#include <optional>
 
 namespace tsf {
 namespace {
 
 constexpr std::size_t kValueLimit = 2047;  // what a 2048-byte read buffer returns
-
-enum class ReadResult { Ok, Missing, Failed };
-
-ReadResult ReadWholeFile(const std::string& path, std::string& out) {
-  out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return ReadResult::Failed;
-    }
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return ReadResult::Ok;
-}
 
 // Lines without their ends; CR LF and a bare LF both end a line.
 std::vector<std::string> SplitLines(const std::string& content) {
@@ -119,69 +92,26 @@ std::optional<std::string> Lookup(const std::string& path, std::string_view sect
   return std::string(value.substr(0, kValueLimit));
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+// Sets one key in the file's lines as the private-profile functions do: an existing key's value
+// replaced in its line, a new key after its section's last line, a new section at the end.
+void SetValue(std::vector<std::string>& lines, std::string_view section, std::string_view key,
+              std::string_view value) {
+  const Location at = Find(lines, section, key);
+  if (at.key >= 0) {
+    std::string_view k, old;
+    SplitKeyLine(lines[static_cast<std::size_t>(at.key)], k, old);
+    lines[static_cast<std::size_t>(at.key)] = std::string(k) + "=" + std::string(value);
+    return;
   }
-  return true;
-}
-
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
-// Replaces the file's content as one step: a temporary file in the same folder renamed over it,
-// so a failure leaves the old content whole. A file whose owner may not write it is refused, even
-// when the system would let the caller (root) write it anyway.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  std::string target = path;
-  struct stat st {};
-  bool exists = ::lstat(path.c_str(), &st) == 0;
-  if (exists && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) return false;
-    target = resolved;
-    exists = ::stat(target.c_str(), &st) == 0;
-  } else if (!exists && errno != ENOENT) {
-    return false;
+  std::string line = std::string(key) + "=" + std::string(value);
+  if (at.section >= 0) {
+    lines.insert(lines.begin() + at.lastContent + 1, std::move(line));
+    return;
   }
-  if (exists) {
-    if (!S_ISREG(st.st_mode)) return false;
-    if ((st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
-  }
-
-  const std::string dir = DirectoryOf(target);
-  const std::size_t slash = target.rfind('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = (dir == "/" ? "/" : dir + "/") + "." + base + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  bool ok = ::fchmod(fd, mode) == 0;
-  if (ok && exists && ::geteuid() == 0) {
-    // Root keeps the file its owner's; a failure here only changes who owns it.
-    [[maybe_unused]] const int ignored = ::fchown(fd, st.st_uid, st.st_gid);
-  }
-  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  std::string header(1, '[');
+  header.append(section).append(1, ']');
+  lines.push_back(std::move(header));
+  lines.push_back(std::move(line));
 }
 
 }  // namespace
@@ -205,35 +135,35 @@ bool ProjectFile::ReadBool(std::string_view section, std::string_view key,
   return number ? *number != 0 : defaultValue;
 }
 
-void ProjectFile::WriteString(std::string_view section, std::string_view key,
-                              std::string_view value) {
+void ProjectFile::Write(const std::vector<IniValue>& values) {
+  for (const IniValue& v : values)
+    if (HoldsLineBreak(v.section) || HoldsLineBreak(v.key) || HoldsLineBreak(v.value))
+      throw ProjectFileError("Unable to write to " + path_ + ": a value holds a line break");
   std::string content;
   if (ReadWholeFile(path_, content) == ReadResult::Failed)
     throw ProjectFileError("Unable to write to " + path_);
   auto lines = SplitLines(content);
-  const Location at = Find(lines, section, key);
-  if (at.key >= 0) {
-    std::string_view k, old;
-    SplitKeyLine(lines[static_cast<std::size_t>(at.key)], k, old);
-    lines[static_cast<std::size_t>(at.key)] = std::string(k) + "=" + std::string(value);
-  } else {
-    std::string line = std::string(key) + "=" + std::string(value);
-    if (at.section >= 0) {
-      lines.insert(lines.begin() + at.lastContent + 1, std::move(line));
-    } else {
-      std::string header(1, '[');
-      header.append(section).append(1, ']');
-      lines.push_back(std::move(header));
-      lines.push_back(std::move(line));
-    }
-  }
+  for (const IniValue& v : values) SetValue(lines, v.section, v.key, v.value);
   std::string out;
   for (const auto& line : lines) out.append(line).append("\r\n");
   if (!ReplaceFile(path_, out)) throw ProjectFileError("Unable to write to " + path_);
 }
 
+void ProjectFile::WriteString(std::string_view section, std::string_view key,
+                              std::string_view value) {
+  Write({{section, key, std::string(value)}});
+}
+
 void ProjectFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-  WriteString(section, key, value ? "1" : "0");
+  Write({BoolValue(section, key, value)});
+}
+
+bool HoldsLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+IniValue BoolValue(std::string_view section, std::string_view key, bool value) {
+  return {section, key, value ? "1" : "0"};
 }
 
 std::vector<std::string> SplitTemplateList(std::string_view list) {

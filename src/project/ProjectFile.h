@@ -13,6 +13,17 @@ class ProjectFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One value to write: section, key and the value's text.
+struct IniValue {
+  std::string_view section;
+  std::string_view key;
+  std::string value;
+};
+IniValue BoolValue(std::string_view section, std::string_view key, bool value);  // "1" or "0"
+
+// A CR or LF: what no value of a line-based file may hold.
+bool HoldsLineBreak(std::string_view text);
+
 class ProjectFile {
  public:
   explicit ProjectFile(std::string path);
@@ -23,9 +34,12 @@ class ProjectFile {
                          std::string_view defaultValue = {}) const;
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue = false) const;
 
-  // Each write goes to the file at once; ProjectFileError("Unable to write to " + path) when it
-  // cannot, with the file as it was before the write. A file its owner may not write (no owner
-  // write bit) is refused even where the system would let the caller write it.
+  // Sets the values in order, as one write at a time would, and replaces the file once, so it
+  // gets all of them or none. ProjectFileError("Unable to write to " + path) when it cannot,
+  // with the file as it was before. A file its owner may not write (no owner write bit) is
+  // refused even where the system would let the caller write it. A line break in a section,
+  // key or value would split its line and make keys of the rest: refused the same way.
+  void Write(const std::vector<IniValue>& values);
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
 

@@ -1,6 +1,7 @@
 #include "project/ProjectSession.h"
 
 #include "base/AnsiText.h"
+#include "base/FileBytes.h"
 #include "project/LockFile.h"
 #include "project/ProjectFile.h"
 
@@ -37,32 +38,6 @@ std::string ReserveFormedFile(const std::string& dir) {
     }
     if (errno != EEXIST || n == UINT32_MAX) return name;
   }
-}
-
-// The whole template, or nothing when it cannot be read. Only a regular file is read: a pipe
-// would block the open for good.
-std::optional<std::string> ReadTemplate(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::string> text;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    text.emplace(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < text->size()) {
-      const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        text.reset();
-        break;
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    if (text) text->resize(got);
-  }
-  ::close(fd);
-  return text;
 }
 
 std::string CurrentDirectory() {
@@ -298,15 +273,14 @@ bool ProjectSession::LoadTemplates(const std::vector<std::string>& entries) {
   ProjectState& s = seams_.state;
   s.Templates.reserve(entries.size());
   for (const std::string& entry : entries) {
-    // A template that cannot be read is refused as a missing one is.
-    std::optional<std::string> text;
-    if (!entry.empty()) text = ReadTemplate(entry);
-    if (!text) return false;
+    // A template that cannot be read (a pipe or a device included) is refused as a missing one is.
+    std::string text;
+    if (entry.empty() || ReadWholeFile(entry, text) != ReadResult::Ok) return false;
     TemplateSlot slot;
     slot.path = entry;
     slot.dir = TemplateDirOf(entry);
     slot.formedName = ReserveFormedFile(slot.dir);
-    slot.text = std::move(*text);
+    slot.text = std::move(text);
     slot.size = static_cast<std::int32_t>(slot.text.size());
     s.Templates.push_back(std::move(slot));
     seams_.view.AddDocumentsListItem(QStringLiteral("Document#%1").arg(s.Templates.size()));

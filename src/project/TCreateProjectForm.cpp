@@ -1,9 +1,11 @@
 #include "project/TCreateProjectForm.h"
 
+#include "base/AnsiText.h"
 #include "base/FixedDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +14,27 @@
 
 namespace tsf {
 namespace {
+
+constexpr const char* kTableFilesHint =
+    "Put here a filename or filenames of table files (required).";
+constexpr const char* kTableFileHint = "Put here a filename of table file (required)";
+constexpr const char* kDatabaseTableHint =
+    "One (single) database table name (of filename) is to be entered here (required)";
+constexpr const char* kTableFilter = "All supported database formats (*.db, *dbf)|*.db;*dbf";
+constexpr const char* kTemplateFilter =
+    "HTML files (*.htm, *html)|*.htm;*.html;|Text files (*.txt)|*.txt|All files|*.*";
+
+// OK ends with the focus in the name field, whatever stopped it.
+class FocusOnExit {
+ public:
+  explicit FocusOnExit(QWidget& widget) : widget_(widget) {}
+  ~FocusOnExit() { widget_.setFocus(); }
+  FocusOnExit(const FocusOnExit&) = delete;
+  FocusOnExit& operator=(const FocusOnExit&) = delete;
+
+ private:
+  QWidget& widget_;
+};
 
 QLineEdit* Edit(QWidget* parent, const char* name, const char* hint) {
   auto* edit = Named(new QLineEdit(parent), name);
@@ -27,17 +50,19 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
 
 }  // namespace
 
-TCreateProjectForm::TCreateProjectForm(QWidget* parent) : QDialog(parent) {
+TCreateProjectForm::TCreateProjectForm(Prompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts) {
   MakeFixedDialog(*this, "CreateProjectForm", QStringLiteral("Create new project"), 531, 170);
 
   Label1 = Named(new QLabel(QStringLiteral("Project name:"), this), "Label1");
   ProjectName = Edit(this, "ProjectName", "Put here a name of creating project (required)");
   ProjectName->setMaxLength(255);
-  IsDatabaseCheckBox = Named(
-      new QCheckBox(QStringLiteral("&Database (NOT table) file is used to store data"), this),
-      "IsDatabaseCheckBox");
+  IsDatabaseCheckBox =
+      Named(new QCheckBox(QStringLiteral("&Database (NOT table) file is used to store data"), this),
+            "IsDatabaseCheckBox");
   Label2 = Named(new QLabel(QStringLiteral("Database folder or ODBC src:"), this), "Label2");
-  DatabaseName = Edit(this, "DatabaseName", "Put here a name of database folder or ODBC source (required)");
+  DatabaseName =
+      Edit(this, "DatabaseName", "Put here a name of database folder or ODBC source (required)");
   Browse1 = Button(this, "Browse1", "&Browse", "Locate folder");
   Label2->setEnabled(false);
   DatabaseName->setEnabled(false);
@@ -46,21 +71,30 @@ TCreateProjectForm::TCreateProjectForm(QWidget* parent) : QDialog(parent) {
   TableName = Edit(this, "TableName", nullptr);
   Browse2 = Button(this, "Browse2", "B&rowse", "Search file");
   Label4 = Named(new QLabel(QStringLiteral("HTML templates filenames:"), this), "Label4");
-  HTMLFileName = Edit(this, "HTMLFileName",
-                      "HTML templates filenames are required here.  Semicolon separates filenames.");
-  Browse3 = Button(this, "Browse3", "Bro&wse", "Search and add template files to the existing list");
+  HTMLFileName =
+      Edit(this, "HTMLFileName",
+           "HTML templates filenames are required here.  Semicolon separates filenames.");
+  Browse3 =
+      Button(this, "Browse3", "Bro&wse", "Search and add template files to the existing list");
   Label5 = Named(new QLabel(QStringLiteral("Charset of table:"), this), "Label5");
   CharsetComboBox = Named(new QComboBox(this), "CharsetComboBox");
-  CharsetComboBox->addItems({QStringLiteral("Windows charset"), QStringLiteral("Dos charset (rus.)")});
+  CharsetComboBox->addItems(
+      {QStringLiteral("Windows charset"), QStringLiteral("Dos charset (rus.)")});
   CharsetComboBox->setCurrentIndex(0);
   OKButton = Button(this, "OKButton", "&OK", nullptr);
   OKButton->setDefault(true);
   CancelButton = Button(this, "CancelButton", "&Cancel", nullptr);
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(IsDatabaseCheckBox, &QCheckBox::toggled, this,
+          &TCreateProjectForm::IsDatabaseCheckBoxClick);
+  connect(Browse1, &QPushButton::clicked, this, &TCreateProjectForm::Browse1Click);
+  connect(Browse2, &QPushButton::clicked, this, &TCreateProjectForm::Browse2Click);
+  connect(Browse3, &QPushButton::clicked, this, &TCreateProjectForm::Browse3Click);
+  connect(OKButton, &QPushButton::clicked, this, &TCreateProjectForm::OKButtonClick);
+  connect(CancelButton, &QPushButton::clicked, this, &TCreateProjectForm::CancelButtonClick);
 
-  FormOpenDialog = {QStringLiteral("Open file"), {},
-                    QStringLiteral("All supported database formats (*.db, *dbf)|*.db;*dbf"), {}};
-  SaveDialog1 = {{}, {}, QStringLiteral("Tessaform project files|*.tsf"), {}};
+  FormOpenDialog = {QStringLiteral("Open file"), {}, QString::fromLatin1(kTableFilter), {}};
+  // No overwrite question: an existing project file gets the six values, its other lines kept.
+  SaveDialog1 = {{}, {}, QStringLiteral("Tessaform project files|*.tsf"), {}, {}, false};
 
   auto* grid = new QGridLayout(this);
   grid->setVerticalSpacing(2);
@@ -83,6 +117,128 @@ TCreateProjectForm::TCreateProjectForm(QWidget* parent) : QDialog(parent) {
   last->addWidget(OKButton);
   grid->addLayout(last, 5, 1);
   grid->addWidget(CancelButton, 5, 2);
+}
+
+void TCreateProjectForm::PrepareCreate() {
+  mode_ = Mode::Create;
+  FirstTemplateBrowse = true;
+  setWindowTitle(QStringLiteral("Create new project"));
+  ProjectName->clear();
+  IsDatabaseCheckBox->setChecked(false);
+  Label2->setEnabled(false);
+  DatabaseName->setEnabled(false);
+  DatabaseName->clear();
+  Label3->setText(QStringLiteral("Table filename:"));
+  TableName->setToolTip(QString::fromLatin1(kTableFilesHint));
+  TableName->clear();
+  Browse2->setEnabled(true);
+  HTMLFileName->clear();
+}
+
+bool TCreateProjectForm::PrepareProperties(const std::string& projectFileName) {
+  mode_ = Mode::Properties;
+  FirstTemplateBrowse = true;
+  projectFileName_ = projectFileName;
+  const std::optional<ProjectSettings> settings = ReadProjectSettings(projectFileName);
+  if (!settings) {
+    prompts_.Message(
+        QStringLiteral("File ") + FromPath(projectFileName) + QStringLiteral(" does not exist!"),
+        QStringLiteral("Error"), PromptIcon::Error);
+    return false;
+  }
+  setWindowTitle(QStringLiteral("Project properties"));
+  ProjectName->setText(FromAnsi(settings->name));
+  IsDatabaseCheckBox->setChecked(!settings->isTable);
+  ShowDataSource(settings->isTable, settings->isTable ? kTableFileHint : kDatabaseTableHint);
+  TableName->setText(FromPath(settings->tableName));
+  DatabaseName->setText(FromPath(settings->databaseName));
+  HTMLFileName->setText(FromPath(settings->templates));
+  CharsetComboBox->setCurrentIndex(settings->isDos ? 1 : 0);
+  Browse2->setEnabled(true);
+  return true;
+}
+
+void TCreateProjectForm::ShowDataSource(bool isTable, const char* tableHint) {
+  Label2->setEnabled(!isTable);
+  DatabaseName->setEnabled(!isTable);
+  Browse1->setEnabled(!isTable);
+  Label3->setText(isTable ? QStringLiteral("Table filename:") : QStringLiteral("Database table:"));
+  TableName->setToolTip(QString::fromLatin1(tableHint));
+}
+
+void TCreateProjectForm::IsDatabaseCheckBoxClick() {
+  const bool isTable = !IsDatabaseCheckBox->isChecked();
+  ShowDataSource(isTable, isTable ? kTableFilesHint : kDatabaseTableHint);
+  if (isTable) Browse2->setEnabled(true);
+  TableName->clear();
+}
+
+void TCreateProjectForm::Browse1Click() {
+  if (const auto folder = prompts_.Folder({}, QDir::currentPath())) DatabaseName->setText(*folder);
+}
+
+void TCreateProjectForm::Browse2Click() {
+  FormOpenDialog.fileName.clear();
+  if (const auto file = prompts_.OpenFile(FormOpenDialog)) TableName->setText(*file);
+}
+
+void TCreateProjectForm::Browse3Click() {
+  FileDialogRequest templates = FormOpenDialog;
+  templates.filter = QString::fromLatin1(kTemplateFilter);
+  templates.fileName.clear();
+  if (FirstTemplateBrowse) {
+    HTMLFileName->clear();
+    FirstTemplateBrowse = false;
+  }
+  templates.title = QStringLiteral("Open template files");
+  const auto files = prompts_.OpenFiles(templates);
+  if (!files) return;
+  QString list = HTMLFileName->text();
+  for (const QString& file : *files) list += file + QLatin1Char(';');
+  HTMLFileName->setText(list);
+}
+
+void TCreateProjectForm::OKButtonClick() {
+  const FocusOnExit focus(*ProjectName);
+  const ProjectSettings settings = ReadControls();
+  if (const auto refusal = CheckProjectSettings(settings)) {
+    prompts_.Message(*refusal, QStringLiteral("Error"), PromptIcon::Error);
+    return;
+  }
+  const std::optional<std::string> target = TargetFile(settings);
+  if (!target) return;
+  ProjectFile file(*target);
+  WriteProjectSettings(file, settings);  // a failure reaches the error box; the dialog stays
+  if (mode_ == Mode::Properties)
+    prompts_.Message(QStringLiteral("Reopen project for changes to take effect!"),
+                     QStringLiteral("Warning"), PromptIcon::Warning);
+  accept();
+}
+
+void TCreateProjectForm::CancelButtonClick() { reject(); }
+
+void TCreateProjectForm::reject() {
+  ProjectName->setFocus();
+  QDialog::reject();
+}
+
+ProjectSettings TCreateProjectForm::ReadControls() const {
+  ProjectSettings s;
+  s.name = ToAnsi(ProjectName->text());
+  s.isTable = !IsDatabaseCheckBox->isChecked();
+  s.databaseName = ToPath(DatabaseName->text());
+  s.tableName = ToPath(TableName->text());
+  s.templates = ToPath(HTMLFileName->text());
+  s.isDos = CharsetComboBox->currentIndex() == 1;
+  return s;
+}
+
+std::optional<std::string> TCreateProjectForm::TargetFile(const ProjectSettings& settings) {
+  SaveDialog1.fileName = FromAnsi(SuggestedProjectFileName(settings.name));
+  if (mode_ == Mode::Properties) return projectFileName_;
+  const std::optional<QString> chosen = prompts_.SaveFile(SaveDialog1);
+  if (!chosen) return std::nullopt;
+  return NewProjectPath(ToPath(*chosen));
 }
 
 }  // namespace tsf

@@ -1,8 +1,10 @@
 #pragma once
 // The project dialog: creates a project file, and edits the open project's settings.
 #include "base/Prompts.h"
+#include "project/ProjectSettings.h"
 
 #include <QDialog>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +17,26 @@ namespace tsf {
 class TCreateProjectForm final : public QDialog {
   Q_OBJECT
  public:
-  explicit TCreateProjectForm(QWidget* parent = nullptr);
+  enum class Mode { Create, Properties };
+
+  explicit TCreateProjectForm(Prompts& prompts, QWidget* parent = nullptr);
+
+  // The create command's reset: every control but the charset choice.
+  void PrepareCreate();
+  // The properties command's filling from the open project's file; false, after saying so, when
+  // the file is gone (OK would write stale values over its path).
+  bool PrepareProperties(const std::string& projectFileName);
+  Mode CurrentMode() const { return mode_; }
+
+  // Handlers.
+  void IsDatabaseCheckBoxClick();
+  void Browse1Click();
+  void Browse2Click();
+  void Browse3Click();
+  void OKButtonClick();
+  void CancelButtonClick();
+  // Cancel, Esc and the close box: the focus back in the name field, nothing written.
+  void reject() override;
 
   QLabel* Label1;
   QLineEdit* ProjectName;
@@ -36,6 +57,18 @@ class TCreateProjectForm final : public QDialog {
 
   FileDialogRequest FormOpenDialog;
   FileDialogRequest SaveDialog1;
+  // Set at every showing: the first use of the templates' Browse replaces the list.
+  bool FirstTemplateBrowse = true;
+
+ private:
+  ProjectSettings ReadControls() const;
+  void ShowDataSource(bool isTable, const char* tableHint);
+  // Where OK writes: the save dialog's choice, or the open project's file.
+  std::optional<std::string> TargetFile(const ProjectSettings& settings);
+
+  Prompts& prompts_;
+  Mode mode_ = Mode::Create;
+  std::string projectFileName_;
 };
 
 }  // namespace tsf

@@ -19,8 +19,10 @@ PromptAnswer ScriptedPrompts::Message(const QString& text, const QString& captio
   return PromptAnswer::Cancel;
 }
 
-std::optional<QString> ScriptedPrompts::OpenFile(const FileDialogRequest& request) {
+std::optional<QString> ScriptedPrompts::NextPath(const FileDialogRequest& request,
+                                                 const char* dialog) {
   fileRequests.push_back(request);
+  fileDialogs << QString::fromLatin1(dialog);
   if (paths.empty()) return std::nullopt;
   const QString p = paths.front();
   paths.pop_front();
@@ -28,12 +30,26 @@ std::optional<QString> ScriptedPrompts::OpenFile(const FileDialogRequest& reques
   return p;
 }
 
+std::optional<QString> ScriptedPrompts::OpenFile(const FileDialogRequest& request) {
+  return NextPath(request, "Open");
+}
+
+std::optional<QStringList> ScriptedPrompts::OpenFiles(const FileDialogRequest& request) {
+  fileRequests.push_back(request);
+  fileDialogs << QStringLiteral("OpenFiles");
+  if (pathLists.empty()) return std::nullopt;
+  const QStringList list = pathLists.front();
+  pathLists.pop_front();
+  if (list.isEmpty()) return std::nullopt;
+  return list;
+}
+
 std::optional<QString> ScriptedPrompts::SaveFile(const FileDialogRequest& request) {
-  return OpenFile(request);
+  return NextPath(request, "Save");
 }
 
 std::optional<QString> ScriptedPrompts::Folder(const QString& title, const QString& directory) {
-  return OpenFile(FileDialogRequest{title, directory, {}, {}});
+  return NextPath(FileDialogRequest{title, directory, {}, {}}, "Folder");
 }
 
 }  // namespace tsf::test

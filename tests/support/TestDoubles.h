@@ -1,9 +1,9 @@
 #pragma once
 // Test stand-ins for the seams: prompts that answer from a queue and log what was shown, a viewer
 // and a shell that record the calls.
+#include "base/DocumentViewer.h"
 #include "base/Prompts.h"
 #include "base/SystemShell.h"
-#include "base/DocumentViewer.h"
 
 #include <QStringList>
 #include <deque>
@@ -23,15 +23,22 @@ class ScriptedPrompts final : public Prompts {
   // Answers are taken in order; with none queued a message is answered Ok (or Cancel when Ok is
   // not offered) and a file dialog is cancelled.
   std::deque<PromptAnswer> answers;
-  std::deque<QString> paths;  // an empty path cancels the dialog
+  std::deque<QString> paths;          // an empty path cancels the dialog
+  std::deque<QStringList> pathLists;  // for several files at once; an empty list cancels
   std::vector<ShownMessage> shown;
   std::vector<FileDialogRequest> fileRequests;
+  // Beside each request, which dialog it was: "Open", "OpenFiles", "Save" or "Folder".
+  QStringList fileDialogs;
 
   PromptAnswer Message(const QString& text, const QString& caption, PromptIcon icon,
                        PromptButtons buttons) override;
   std::optional<QString> OpenFile(const FileDialogRequest& request) override;
+  std::optional<QStringList> OpenFiles(const FileDialogRequest& request) override;
   std::optional<QString> SaveFile(const FileDialogRequest& request) override;
   std::optional<QString> Folder(const QString& title, const QString& directory) override;
+
+ private:
+  std::optional<QString> NextPath(const FileDialogRequest& request, const char* dialog);
 };
 
 class RecordingViewer final : public DocumentViewer {
@@ -62,10 +69,13 @@ class RecordingShell final : public SystemShell {
   void Edit(const QString& path, const QString& dir) override {
     calls << QStringLiteral("Edit ") + path + QStringLiteral(" in ") + dir;
   }
-  void StartTextEditor(const QString& path) override { calls << QStringLiteral("TextEditor ") + path; }
+  void StartTextEditor(const QString& path) override {
+    calls << QStringLiteral("TextEditor ") + path;
+  }
   void OpenWebSite(const QString& url) override { calls << QStringLiteral("WebSite ") + url; }
   void Beep(BeepKind kind) override {
-    calls << (kind == BeepKind::Warning ? QStringLiteral("Beep warning") : QStringLiteral("Beep information"));
+    calls << (kind == BeepKind::Warning ? QStringLiteral("Beep warning")
+                                        : QStringLiteral("Beep information"));
   }
 };
 

@@ -1,18 +1,16 @@
 // Reading and writing the project file, on real files in a fresh folder.
-#include <gtest/gtest.h>
-
 #include "FileSizeLimit.h"
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "project/ProjectFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
-
-#include "project/ProjectFile.h"
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tsf {
 namespace {
@@ -24,7 +22,7 @@ class ProjectFileTest : public ::testing::Test {
   }
 
   std::string Put(const std::string& name, const std::string& content) const {
-    const std::string path = PathOf(name);
+    std::string path = PathOf(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
@@ -258,6 +256,25 @@ TEST_F(ProjectFileTest, AWriteThatFailsHalfwayKeepsTheOldContent) {
   EXPECT_TRUE(raised);
   EXPECT_EQ(Contents(path), before);
   EXPECT_EQ(Entries(), QStringList{"full.tsf"});  // no temporary file left behind
+}
+
+TEST_F(ProjectFileTest, ALineBreakInAValueIsRefusedBeforeAnythingIsWritten) {
+  const std::string before = "[Project]\r\nName=Kept\r\n";
+  const std::string path = Put("break.tsf", before);
+  ProjectFile file(path);
+  for (const char* value : {"x\r\n[DataStorage]\r\nIsTable=1", "x\ny", "x\r"}) {
+    SCOPED_TRACE(value);
+    try {
+      file.Write({{"Project", "Name", "New"}, {"DocumentTemplate", "Filename", value}});
+      ADD_FAILURE() << "no error";
+    } catch (const ProjectFileError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Unable to write to " + path + ": a value holds a line break");
+    }
+    EXPECT_EQ(Contents(path), before);
+  }
+  EXPECT_THROW(file.WriteString("Project", "Na\nme", "x"), ProjectFileError);
+  EXPECT_EQ(Contents(path), before);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Whole files as bytes: read at once, and rewritten as one step so a failure never leaves half a
+// file. The project file and the favorites file are kept this way.
+#include <string>
+
+namespace tsf {
+
+enum class ReadResult { Ok, Missing, Failed };
+
+// The file's bytes into `out`; Missing when there is no such file (or folder on the way),
+// Failed when it cannot be read or is not a regular file (a folder, a pipe, a device).
+ReadResult ReadWholeFile(const std::string& path, std::string& out);
+
+// Replaces the file's content with `bytes`: a temporary file in the same folder, renamed over the
+// old one, so a failure leaves the old content whole and no temporary file behind. A link is
+// followed and stays a link; the file keeps its mode bits. A file whose owner may not write it
+// is refused, even when the system would let the caller (root) write it anyway.
+bool ReplaceFile(const std::string& path, const std::string& bytes);
+
+// A file (or whatever is not a folder) exists at the path.
+bool IsExistingFile(const std::string& path);
+
+}  // namespace tsf

@@ -1,0 +1,4 @@
+list(APPEND TSF_CORE_SOURCES
+  project/Favorites.cpp
+  project/ProjectSettings.cpp
+)
