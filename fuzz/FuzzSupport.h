@@ -31,7 +31,9 @@ inline std::string WriteWorkFile(const std::string& name, std::string_view bytes
   return path;
 }
 
-inline void RemoveWorkFile(const std::string& name) { std::remove((WorkFolder() + "/" + name).c_str()); }
+inline void RemoveWorkFile(const std::string& name) {
+  std::remove((WorkFolder() + "/" + name).c_str());
+}
 
 [[noreturn]] inline void Fail(const char* what) {
   std::fprintf(stderr, "property does not hold: %s\n", what);

@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!parsed) continue;
     const QDate date = parsed->date();
     if (date.year() < 1950 || date.year() > 2049) continue;
-    const auto again = tsf::ParseShortDateTime(tsf::FormatDateTime(rs.shortDateFormat, *parsed, rs), rs);
-    if (!again || again->date() != date) tsf::fuzz::Fail("a date read reads again from its short form");
+    const auto again =
+        tsf::ParseShortDateTime(tsf::FormatDateTime(rs.shortDateFormat, *parsed, rs), rs);
+    if (!again || again->date() != date)
+      tsf::fuzz::Fail("a date read reads again from its short form");
   }
   (void)tsf::FormatDateTime(text, QDateTime(QDate(1996, 2, 29), QTime(13, 5, 9)), settings[0]);
   (void)tsf::FormatDateTime(text, QDateTime(), settings[0]);

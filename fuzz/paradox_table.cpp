@@ -6,8 +6,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tsf::fuzz::TableInput input;
   if (!tsf::fuzz::SplitTableInput(data, size, input)) return 0;
   const std::string path = tsf::fuzz::WriteWorkFile("t.db", input.table);
-  if (input.flags & 1) tsf::fuzz::WriteWorkFile("t.mb", input.memo);
-  else tsf::fuzz::RemoveWorkFile("t.mb");
+  if (input.flags & 1)
+    tsf::fuzz::WriteWorkFile("t.mb", input.memo);
+  else
+    tsf::fuzz::RemoveWorkFile("t.mb");
   tsf::fuzz::OpenAndRead(path, input.flags & 2);
   return 0;
 }

@@ -21,8 +21,8 @@ constexpr Key kKeys[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path =
-      tsf::fuzz::WriteWorkFile("p.tsf", std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string path = tsf::fuzz::WriteWorkFile(
+      "p.tsf", std::string_view(reinterpret_cast<const char*>(data), size));
   tsf::ProjectFile file(path);
   for (const Key& k : kKeys) {
     (void)file.ReadString(k.section, k.key);
@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (file.ReadString(k.section, k.key) != k.value) tsf::fuzz::Fail("a written key reads back");
     }
     for (const Key& k : kKeys)
-      if (file.ReadString(k.section, k.key) != k.value) tsf::fuzz::Fail("later writes keep earlier keys");
+      if (file.ReadString(k.section, k.key) != k.value)
+        tsf::fuzz::Fail("later writes keep earlier keys");
   } catch (const tsf::ProjectFileError&) {
     tsf::fuzz::Fail("a project file in a private folder can be written");
   }

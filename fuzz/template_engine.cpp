@@ -14,14 +14,16 @@ using tsf::FieldValue;
 
 std::unique_ptr<tsf::TableEngine> Table() {
   using namespace tsf::test;
-  std::vector<tsf::FieldDef> fields{Text("NAME"), Text(" City "), Date("Birth"), Integer("Code"),
-                                    Text("Sex"),  Text("Q)"),     Date("\xE4\xE0\xF2\xE0"), Text("Latin")};
+  std::vector<tsf::FieldDef> fields{
+      Text("NAME"), Text(" City "),           Date("Birth"), Integer("Code"), Text("Sex"),
+      Text("Q)"),   Date("\xE4\xE0\xF2\xE0"), Text("Latin")};
   std::vector<tsf::Record> rows{
-      {FieldValue::Text("Ivanov"), FieldValue::Text(" Tver "), Day(1970, 3, 5), FieldValue::Integer(42),
-       FieldValue::Text("M"), FieldValue::Text("q"), Day(2001, 12, 31), FieldValue::Text("05.03.70")},
-      {FieldValue::Text(tsf::WinToDos("\xC8\xE2\xE0\xED\xEE\xE2")), FieldValue::Null(), FieldValue::Null(),
-       FieldValue::Integer(-7), FieldValue::Text("female"), FieldValue::Null(), Day(96, 1, 2),
-       FieldValue::Text("x,y)z")},
+      {FieldValue::Text("Ivanov"), FieldValue::Text(" Tver "), Day(1970, 3, 5),
+       FieldValue::Integer(42), FieldValue::Text("M"), FieldValue::Text("q"), Day(2001, 12, 31),
+       FieldValue::Text("05.03.70")},
+      {FieldValue::Text(tsf::WinToDos("\xC8\xE2\xE0\xED\xEE\xE2")), FieldValue::Null(),
+       FieldValue::Null(), FieldValue::Integer(-7), FieldValue::Text("female"), FieldValue::Null(),
+       Day(96, 1, 2), FieldValue::Text("x,y)z")},
       {FieldValue::Text(std::string(300, 'w')), FieldValue::Text("MOSCOW"), Day(2030, 7, 14),
        FieldValue::Integer(0), FieldValue::Text(""), FieldValue::Text("Q)"), FieldValue::Null(),
        FieldValue::Text("")},
@@ -51,15 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.Forget();  // the last input's buffer may sit at this one's address
   for (bool isDos : {false, true}) {
     int engineTicks = 0, referenceTicks = 0;
-    tsf::FormingContext context{*table, isDos, regional, [&] { return start.addSecs(engineTicks++); },
-                                prompts, nullptr};
+    tsf::FormingContext context{
+        *table, isDos, regional, [&] { return start.addSecs(engineTicks++); }, prompts, nullptr};
     const std::string expected = tsf::test::ReferenceForm(
-        *table, isDos, regional, [&] { return start.addSecs(referenceTicks++); }, text, syntax.marker,
-        syntax.close);
+        *table, isDos, regional, [&] { return start.addSecs(referenceTicks++); }, text,
+        syntax.marker, syntax.close);
     for (int pass = 0; pass < 2; ++pass) {
       engineTicks = 0;
-      const std::string_view formed =
-          engine.Form(context, text, static_cast<std::uint32_t>(text.size()), syntax.marker, syntax.close);
+      const std::string_view formed = engine.Form(
+          context, text, static_cast<std::uint32_t>(text.size()), syntax.marker, syntax.close);
       if (formed != expected) tsf::fuzz::Fail("the engine forms what the plain algorithm forms");
     }
   }

@@ -1,9 +1,9 @@
 #include "app/TsfApplication.h"
 
-#include "base/AnsiText.h"
-#include "base/TerminationSignals.h"
 #include "app/Globals.h"
 #include "app/MessageBoxPrompts.h"
+#include "base/AnsiText.h"
+#include "base/TerminationSignals.h"
 
 #include <QSocketNotifier>
 #include <QStringDecoder>
@@ -32,7 +32,7 @@ void PrepareWebEngineEnvironment() {
 
 void SetErrorPrompts(Prompts* prompts) { errorPrompts = prompts; }
 
-void ShowUncaughtError(std::exception_ptr error) {
+void ShowUncaughtError(const std::exception_ptr& error) {
   QString text;
   try {
     std::rethrow_exception(error);
@@ -43,7 +43,8 @@ void ShowUncaughtError(std::exception_ptr error) {
   }
   static MessageBoxPrompts boxes;
   Prompts& prompts = errorPrompts ? *errorPrompts : boxes;
-  prompts.Message(text, QString::fromLatin1(kApplicationTitle), PromptIcon::Error, PromptButtons::Ok);
+  prompts.Message(text, QString::fromLatin1(kApplicationTitle), PromptIcon::Error,
+                  PromptButtons::Ok);
 }
 
 TsfApplication::TsfApplication(int& argc, char** argv) : QApplication(argc, argv) {

@@ -24,7 +24,7 @@ void SetErrorPrompts(Prompts* prompts);
 
 // The application's standard error box: the error's message, the application title, the error
 // icon. The message is UTF-8 when it is valid UTF-8, else code page 1251.
-void ShowUncaughtError(std::exception_ptr error);
+void ShowUncaughtError(const std::exception_ptr& error);
 
 // Runs a handler; whatever it throws ends up in the error box and the program goes on.
 template <class Handler>

@@ -41,7 +41,8 @@ TerminationSignals::TerminationSignals(bool interruptCalls) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = interruptCalls ? 0 : SA_RESTART;
   installed = true;
-  for (int i = 0; i < 3; ++i) installed = ::sigaction(kSignals[i], &action, &previous[i]) == 0 && installed;
+  for (int i = 0; i < 3; ++i)
+    installed = ::sigaction(kSignals[i], &action, &previous[i]) == 0 && installed;
 }
 
 TerminationSignals::~TerminationSignals() {

@@ -1,18 +1,17 @@
 #include "forming/TemplateEngine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "base/AnsiText.h"
+#include "base/Charset.h"
+#include "base/Paths.h"
+#include "forming/CompiledTemplate.h"
 
 #include <QDir>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include "base/AnsiText.h"
-#include "base/Paths.h"
-#include "base/Charset.h"
-#include "forming/CompiledTemplate.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tsf {
 namespace {
@@ -91,26 +90,16 @@ std::string KeywordText(Keyword keyword, const FormingContext& context) {
   const RegionalSettings& rs = context.regional;
   const QDateTime now = context.clock ? context.clock() : QDateTime::currentDateTime();
   switch (keyword) {
-    case Keyword::LongDate:
-      return FormatDateTime(rs.longDateFormat, now, rs);
-    case Keyword::ShortDate:
-      return FormatDateTime(rs.shortDateFormat, now, rs);
-    case Keyword::LongTime:
-      return FormatDateTime(rs.longTimeFormat, now, rs);
-    case Keyword::ShortTime:
-      return FormatDateTime(rs.shortTimeFormat, now, rs);
-    case Keyword::MonthDay:
-      return FormatDateTime("dd", now, rs);
-    case Keyword::DayOfWeek:
-      return FormatDateTime("dddd", now, rs);
-    case Keyword::MonthNum:
-      return FormatDateTime("MM", now, rs);
-    case Keyword::MonthName:
-      return FormatDateTime("MMMM", now, rs);
-    case Keyword::LongYear:
-      return FormatDateTime("yyyy", now, rs);
-    case Keyword::ShortYear:
-      return FormatDateTime("yy", now, rs);
+    case Keyword::LongDate: return FormatDateTime(rs.longDateFormat, now, rs);
+    case Keyword::ShortDate: return FormatDateTime(rs.shortDateFormat, now, rs);
+    case Keyword::LongTime: return FormatDateTime(rs.longTimeFormat, now, rs);
+    case Keyword::ShortTime: return FormatDateTime(rs.shortTimeFormat, now, rs);
+    case Keyword::MonthDay: return FormatDateTime("dd", now, rs);
+    case Keyword::DayOfWeek: return FormatDateTime("dddd", now, rs);
+    case Keyword::MonthNum: return FormatDateTime("MM", now, rs);
+    case Keyword::MonthName: return FormatDateTime("MMMM", now, rs);
+    case Keyword::LongYear: return FormatDateTime("yyyy", now, rs);
+    case Keyword::ShortYear: return FormatDateTime("yy", now, rs);
   }
   return {};
 }
@@ -161,17 +150,12 @@ std::string Substr(const TagOp& op, FormingContext& context, std::string_view by
 // The value of a tag that does not depend on the clock: the same for every tag of one document.
 std::string Evaluate(const TagOp& op, FormingContext& context, std::string_view bytes) {
   switch (op.kind) {
-    case TagKind::Field:
-      return FieldText(context.table, op.field, context.isDos);
-    case TagKind::Date2Str:
-      return Date2Str(op, context);
-    case TagKind::Checkbox:
-      return Checkbox(op, context, bytes);
-    case TagKind::Substr:
-      return Substr(op, context, bytes);
+    case TagKind::Field: return FieldText(context.table, op.field, context.isDos);
+    case TagKind::Date2Str: return Date2Str(op, context);
+    case TagKind::Checkbox: return Checkbox(op, context, bytes);
+    case TagKind::Substr: return Substr(op, context, bytes);
     case TagKind::Nothing:
-    case TagKind::Keyword:
-      break;
+    case TagKind::Keyword: break;
   }
   return {};
 }
@@ -221,6 +205,7 @@ struct TemplateEngine::Cache {
       if (matches(*kept[i])) return kept[last = i]->compiled;
 
     std::vector<std::string> fieldKeys;
+    fieldKeys.reserve(static_cast<std::size_t>(std::max(fieldCount, 0)));
     for (int i = 0; i < fieldCount; ++i)
       fieldKeys.push_back(AnsiUpper(AnsiTrim(table.Fields(i).FieldName())));
     if (kept.size() >= kMaxKept) kept.erase(kept.begin());

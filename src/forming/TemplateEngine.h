@@ -1,10 +1,10 @@
 #pragma once
 // Forms one document: a template's bytes with every tag replaced by what it names for the
 // current record, written as the template's formed file.
+#include "base/DocumentViewer.h"
 #include "base/Prompts.h"
 #include "base/RegionalSettings.h"
 #include "table/TableEngine.h"
-#include "base/DocumentViewer.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,10 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <unistd.h>
-
 #include <optional>
 #include <set>
+#include <unistd.h>
 
 namespace tsf {
 namespace {
@@ -23,7 +22,7 @@ class StderrPrompts final : public Prompts {
                        PromptButtons buttons) override {
     err_ << caption.toStdString() << ": " << text.toStdString() << '\n';
     return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel ? PromptAnswer::Ok
-                                                                               : PromptAnswer::No;
+                                                                              : PromptAnswer::No;
   }
   std::optional<QString> OpenFile(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<QString> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
@@ -49,7 +48,8 @@ std::set<std::string> FormedFilesBeside(const std::string& projectPath) {
   const std::string list(AnsiTrim(file.ReadString("DocumentTemplate", "Filename")));
   for (const std::string& entry : SplitTemplateList(list)) {
     const QDir folder(FromPath(TemplateDirOf(entry)));
-    for (const QString& name : folder.entryList({QStringLiteral("TSF formed file *.htm")}, QDir::Files))
+    for (const QString& name :
+         folder.entryList({QStringLiteral("TSF formed file *.htm")}, QDir::Files))
       found.insert(ToPath(folder.filePath(name)));
   }
   return found;
@@ -66,11 +66,17 @@ std::optional<FormRequest> ReadRequest(const QStringList& arguments) {
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
-    if (a == QLatin1String("--form") && hasValue) r.project = arguments[++i];
-    else if (a == QLatin1String("--record") && hasValue && PositiveNumber(arguments[i + 1], r.record)) ++i;
-    else if (a == QLatin1String("--document") && hasValue && PositiveNumber(arguments[i + 1], r.document)) ++i;
-    else if (a == QLatin1String("--all")) r.all = true;
-    else return std::nullopt;
+    const bool number = a == QLatin1String("--record") || a == QLatin1String("--document");
+    if (a == QLatin1String("--form") && hasValue)
+      r.project = arguments[++i];
+    else if (number && hasValue &&
+             PositiveNumber(arguments[i + 1],
+                            a == QLatin1String("--record") ? r.record : r.document))
+      ++i;
+    else if (a == QLatin1String("--all"))
+      r.all = true;
+    else
+      return std::nullopt;
   }
   if (r.project.isEmpty()) return std::nullopt;
   return r;
@@ -78,8 +84,9 @@ std::optional<FormRequest> ReadRequest(const QStringList& arguments) {
 
 // Opens the project and forms the documents asked for, printing each formed file's path; stops
 // at the next step once a termination signal came. The store's errors are raised.
-int FormRequested(ProjectSession& session, const FormRequest& request, const TerminationSignals& termination,
-                  std::ostream& out, std::ostream& err, std::set<int>& printed) {
+int FormRequested(ProjectSession& session, const FormRequest& request,
+                  const TerminationSignals& termination, std::ostream& out, std::ostream& err,
+                  std::set<int>& printed) {
   ProjectState& state = session.State();
   TableEngine& table = session.Table();
   state.CommandLineOpen = true;
@@ -127,7 +134,9 @@ void RemoveUnprinted(ProjectSession& session, const std::set<int>& printed,
 
 }  // namespace
 
-bool IsFormCommand(const QStringList& arguments) { return arguments.contains(QStringLiteral("--form")); }
+bool IsFormCommand(const QStringList& arguments) {
+  return arguments.contains(QStringLiteral("--form"));
+}
 
 int RunFormCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
   const std::optional<FormRequest> request = ReadRequest(arguments);
@@ -141,8 +150,11 @@ int RunFormCommand(const QStringList& arguments, std::ostream& out, std::ostream
   TableEngine table;
   TextSessionView view;
   StderrPrompts prompts(err);
-  SessionSeams seams{state, table, view, prompts, nullptr, RegionalSettings::FromSystem(), SystemClock(),
-                     QStringList{request->project}, QString()};
+  SessionSeams seams{state,         table,
+                     view,          prompts,
+                     nullptr,       RegionalSettings::FromSystem(),
+                     SystemClock(), QStringList{request->project},
+                     QString()};
   // A window program may have a project open: its lock file is not this run's.
   seams.useLockFile = false;
   ProjectSession session(std::move(seams));

@@ -5,13 +5,12 @@
 #include "project/LockFile.h"
 #include "project/ProjectFile.h"
 
-#include <fcntl.h>
+#include <QDir>
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QDir>
 
 namespace tsf {
 namespace {
@@ -40,9 +39,7 @@ std::string ReserveFormedFile(const std::string& dir) {
   }
 }
 
-std::string CurrentDirectory() {
-  return ToPath(QDir::currentPath());
-}
+std::string CurrentDirectory() { return ToPath(QDir::currentPath()); }
 
 }  // namespace
 
@@ -71,12 +68,13 @@ QString ProjectSession::DocumentLabelText() const {
 }
 
 QUrl ProjectSession::StartPageUrl() const {
-  return QUrl::fromLocalFile(FromPath(seams_.state.AppDir) + QStringLiteral("/StartPage/NoDocument.htm"));
+  return QUrl::fromLocalFile(FromPath(seams_.state.AppDir) +
+                             QStringLiteral("/StartPage/NoDocument.htm"));
 }
 
 FormingContext ProjectSession::Context() {
-  return FormingContext{seams_.table, seams_.state.IsDos, seams_.regional, seams_.clock,
-                        seams_.prompts, seams_.viewer};
+  return FormingContext{seams_.table, seams_.state.IsDos, seams_.regional,
+                        seams_.clock, seams_.prompts,     seams_.viewer};
 }
 
 bool ProjectSession::FormDocument(int k, bool navigate) {
@@ -164,8 +162,9 @@ std::optional<std::string> ProjectSession::ChooseProjectPath() {
     const QString argument = seams_.arguments.value(0);
     const std::string arg = ToPath(argument);
     if (!IsFile(arg)) {
-      seams_.prompts.Message(QStringLiteral("File ") + argument + QStringLiteral(" does not exist!"),
-                             QStringLiteral("Error"), PromptIcon::Error);
+      seams_.prompts.Message(
+          QStringLiteral("File ") + argument + QStringLiteral(" does not exist!"),
+          QStringLiteral("Error"), PromptIcon::Error);
       return std::nullopt;
     }
     // A bare name is the current directory's; a path with a folder is taken as given.
@@ -173,9 +172,10 @@ std::optional<std::string> ProjectSession::ChooseProjectPath() {
     if (!IsFile(s.RequestedPath)) return std::nullopt;
     return s.RequestedPath;
   }
-  const auto chosen = seams_.prompts.OpenFile(
-      {QStringLiteral("Open existing project"), seams_.openDialogDir,
-       QStringLiteral("Tessaform's projects (*.tsf)|*.tsf"), {}});
+  const auto chosen = seams_.prompts.OpenFile({QStringLiteral("Open existing project"),
+                                               seams_.openDialogDir,
+                                               QStringLiteral("Tessaform's projects (*.tsf)|*.tsf"),
+                                               {}});
   if (!chosen) return std::nullopt;
   s.RequestedPath = ToPath(*chosen);
   return s.RequestedPath;
@@ -191,8 +191,9 @@ bool ProjectSession::CheckProjectName(const ProjectFile& file) {
   ProjectState& s = seams_.state;
   const std::string name = file.ReadString("Project", "Name");
   if (AnsiTrim(name).empty()) {
-    RefuseOpen(QStringLiteral("Incorrect project name (empty string or absent). May be incorrect ini "
-                              "file. Process stopped. Project will not be opened."));
+    RefuseOpen(
+        QStringLiteral("Incorrect project name (empty string or absent). May be incorrect ini "
+                       "file. Process stopped. Project will not be opened."));
     return false;
   }
   s.ProjectName = name;
@@ -204,7 +205,8 @@ bool ProjectSession::OpenProjectTable(const ProjectFile& file) {
   TableEngine& table = seams_.table;
   try {
     table.SetActive(false);
-    table.SetDatabaseName(std::string(AnsiTrim(file.ReadString("DataStorage", "DatabaseFilename"))));
+    table.SetDatabaseName(
+        std::string(AnsiTrim(file.ReadString("DataStorage", "DatabaseFilename"))));
     table.SetTableName(std::string(AnsiTrim(file.ReadString("DataStorage", "TableFilename"))));
     table.SetRegionalSettings(seams_.regional);
     table.Open();

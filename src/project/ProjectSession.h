@@ -2,13 +2,13 @@
 // Opening, closing and tearing down a project, the start-page display and the re-forming of
 // documents: the main window's project logic, kept free of widgets so it can be tested and run
 // from the command line.
-#include "project/ProjectState.h"
+#include "base/DocumentViewer.h"
 #include "base/Prompts.h"
 #include "base/RegionalSettings.h"
 #include "forming/TemplateEngine.h"
+#include "project/ProjectState.h"
 #include "project/SessionView.h"
 #include "table/TableEngine.h"
-#include "base/DocumentViewer.h"
 
 #include <QStringList>
 #include <optional>

@@ -4,13 +4,12 @@
 #include "table/DbfLayout.h"
 #include "table/DbtMemo.h"
 
-#include <shapefil.h>
-
 #include <QDate>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <shapefil.h>
 #include <unistd.h>
 
 namespace tsf {
@@ -33,7 +32,8 @@ thread_local std::string tablePath;
 SAFile HookOpen(const char* name, const char* access) {
   std::string requested = name ? name : "";
   const std::size_t n = requested.size();
-  if (!tablePath.empty() && n >= 4 && (requested.compare(n - 4, 4, ".dbf") == 0 || requested.compare(n - 4, 4, ".DBF") == 0))
+  if (!tablePath.empty() && n >= 4 &&
+      (requested.compare(n - 4, 4, ".dbf") == 0 || requested.compare(n - 4, 4, ".DBF") == 0))
     requested = tablePath;
   return reinterpret_cast<SAFile>(std::fopen(requested.c_str(), access));
 }
@@ -63,8 +63,9 @@ DbfHandle OpenDbf(const std::string& path, const char* access, SAHooks* hooks) {
 std::string MemoPath(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   const std::size_t slash = path.find_last_of('/');
-  const std::string stem =
-      (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot) : path;
+  const std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                               ? path.substr(0, dot)
+                               : path;
   for (const char* ext : {".dbt", ".DBT", ".Dbt"})
     if (::access((stem + ext).c_str(), F_OK) == 0) return stem + ext;
   return stem + ".dbt";
@@ -119,7 +120,8 @@ DbfTable::DbfTable(const std::string& path) : path_(path), layout_(ReadDbfLayout
       handle_->nRecordLength != layout_.recordLength)
     throw TableError("Table " + path + " changed while it was being opened");
   physicalCount_ = layout_.recordCount;
-  if (layout_.HasMemoColumns()) memo_ = std::make_unique<DbtMemo>(MemoPath(path), layout_.DBase4Memo());
+  if (layout_.HasMemoColumns())
+    memo_ = std::make_unique<DbtMemo>(MemoPath(path), layout_.DBase4Memo());
   IndexLiveRecords();
 }
 
@@ -137,13 +139,15 @@ void DbfTable::IndexLiveRecords() {
   for (std::int64_t first = 0; first < physicalCount_;) {
     const std::size_t n = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(perBlock), physicalCount_ - first));
-    const off_t at = static_cast<off_t>(layout_.headerLength + first * static_cast<std::int64_t>(length));
+    const off_t at =
+        static_cast<off_t>(layout_.headerLength + first * static_cast<std::int64_t>(length));
     if (::pread(fd, block.data(), n * length, at) != static_cast<ssize_t>(n * length)) {
       ::close(fd);
       throw TableError("Cannot read table " + path_);
     }
     for (std::size_t i = 0; i < n; ++i)
-      if (block[i * length] == '*') deleted.push_back(static_cast<std::uint32_t>(first + static_cast<std::int64_t>(i)));
+      if (block[i * length] == '*')
+        deleted.push_back(static_cast<std::uint32_t>(first + static_cast<std::int64_t>(i)));
     first += static_cast<std::int64_t>(n);
   }
   ::close(fd);
@@ -152,8 +156,10 @@ void DbfTable::IndexLiveRecords() {
   live_.reserve(static_cast<std::size_t>(physicalCount_) - deleted.size());
   std::size_t d = 0;
   for (std::uint32_t p = 0; p < static_cast<std::uint32_t>(physicalCount_); ++p) {
-    if (d < deleted.size() && deleted[d] == p) ++d;
-    else live_.push_back(p);
+    if (d < deleted.size() && deleted[d] == p)
+      ++d;
+    else
+      live_.push_back(p);
   }
 }
 
@@ -267,8 +273,11 @@ void CreateDbfTable(const std::string& path, const std::vector<DbfColumnSpec>& c
     if (c.type == 'L') width = 1;
     if (c.type == 'D') width = 8;
     if (c.type == 'M') width = 10, memo = true;
-    if (DBFAddNativeFieldType(h.get(), c.name.c_str(), c.type, width, c.decimals) < 0)
-      throw TableError("Cannot add field " + c.name + " to table " + path + ": " + lastShapelibError);
+    if (DBFAddNativeFieldType(h.get(), c.name.c_str(), c.type, width, c.decimals) < 0) {
+      std::string message = "Cannot add field " + c.name;
+      message.append(" to table ").append(path).append(": ").append(lastShapelibError);
+      throw TableError(message);
+    }
   }
   h.reset();
   if (!memo) return;

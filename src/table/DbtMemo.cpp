@@ -91,7 +91,8 @@ std::string DbtMemo::Read(std::uint32_t block) {
   std::uint64_t at = start;
   char chunk[kDefaultBlock];
   while (at < size) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, size - at));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, size - at));
     ReadAt(at, chunk, n);
     const void* end = std::memchr(chunk, 0x1A, n);
     if (end) {
@@ -125,8 +126,10 @@ std::uint32_t DbtMemo::Write(std::string_view text) {
     data.assign(text);
     data.append("\x1A\x1A");
   }
-  const std::uint32_t blocks = static_cast<std::uint32_t>((data.size() + blockSize_ - 1) / blockSize_);
-  if (std::uint64_t{block} + blocks > 0xFFFFFFFFull) throw TableError("Memo file " + path_ + " is full");
+  const std::uint32_t blocks =
+      static_cast<std::uint32_t>((data.size() + blockSize_ - 1) / blockSize_);
+  if (std::uint64_t{block} + blocks > 0xFFFFFFFFull)
+    throw TableError("Memo file " + path_ + " is full");
   data.resize(static_cast<std::size_t>(blocks) * blockSize_, '\0');
 
   const int fd = fd_;

@@ -52,12 +52,23 @@ PxDoc NewDoc() {
 
 char PxType(char letter) {
   switch (letter) {
-    case 'A': return pxfAlpha;      case 'D': return pxfDate;     case 'S': return pxfShort;
-    case 'I': return pxfLong;       case '$': return pxfCurrency; case 'N': return pxfNumber;
-    case 'L': return pxfLogical;    case 'M': return pxfMemoBLOb; case 'B': return pxfBLOb;
-    case 'F': return pxfFmtMemoBLOb; case 'O': return pxfOLE;     case 'G': return pxfGraphic;
-    case 'T': return pxfTime;       case '@': return pxfTimestamp; case '+': return pxfAutoInc;
-    case '#': return pxfBCD;        case 'Y': return pxfBytes;
+    case 'A': return pxfAlpha;
+    case 'D': return pxfDate;
+    case 'S': return pxfShort;
+    case 'I': return pxfLong;
+    case '$': return pxfCurrency;
+    case 'N': return pxfNumber;
+    case 'L': return pxfLogical;
+    case 'M': return pxfMemoBLOb;
+    case 'B': return pxfBLOb;
+    case 'F': return pxfFmtMemoBLOb;
+    case 'O': return pxfOLE;
+    case 'G': return pxfGraphic;
+    case 'T': return pxfTime;
+    case '@': return pxfTimestamp;
+    case '+': return pxfAutoInc;
+    case '#': return pxfBCD;
+    case 'Y': return pxfBytes;
     default: return 0;
   }
 }
@@ -71,7 +82,9 @@ FieldDef PxFieldDef(const pxfield_t& f) {
   d.name = f.px_fname ? f.px_fname : "";
   d.dataSize = f.px_flen;
   switch (f.px_ftype) {
-    case pxfAlpha: d.type = FieldType::ftString, d.size = f.px_flen, d.dataSize = f.px_flen + 1; break;
+    case pxfAlpha:
+      d.type = FieldType::ftString, d.size = f.px_flen, d.dataSize = f.px_flen + 1;
+      break;
     case pxfDate: d.type = FieldType::ftDate; break;
     case pxfShort: d.type = FieldType::ftSmallint; break;
     case pxfLong: d.type = FieldType::ftInteger; break;
@@ -96,7 +109,9 @@ FieldDef PxFieldDef(const pxfield_t& f) {
 std::string StemOf(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   const std::size_t slash = path.find_last_of('/');
-  return (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot) : path;
+  return (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+             ? path.substr(0, dot)
+             : path;
 }
 
 std::string BlobPath(const std::string& path) {
@@ -157,7 +172,8 @@ ParadoxTable::ParadoxTable(const std::string& path)
   if (offset != PX_get_recordsize(doc_.get()) || offset != header_.recordSize)
     throw TableError("Table " + path + " is damaged: its record size does not match its fields");
   // As with a dBase table, memo values without their file are refused at once, not when read.
-  if (std::any_of(columns_.begin(), columns_.end(), [](const Column& c) { return IsBlob(c.type); }) &&
+  if (std::any_of(columns_.begin(), columns_.end(),
+                  [](const Column& c) { return IsBlob(c.type); }) &&
       ::access(blobs_.Path().c_str(), R_OK) != 0)
     throw TableError("Cannot open memo file " + blobs_.Path() + ": " + std::strerror(errno));
   buffer_.assign(static_cast<std::size_t>(offset), '\0');
@@ -190,7 +206,8 @@ char* ParadoxTable::Raw(std::int64_t index) {
   if (index < 0 || index >= RecordCount())
     throw TableError("Record " + std::to_string(index + 1) + " is not in table " + path_);
   lastPxError.clear();
-  if (!PX_get_record(doc_.get(), static_cast<int>(index), buffer_.data())) Fail("Cannot read table " + path_);
+  if (!PX_get_record(doc_.get(), static_cast<int>(index), buffer_.data()))
+    Fail("Cannot read table " + path_);
   return buffer_.data();
 }
 
@@ -213,20 +230,25 @@ FieldValue ParadoxTable::Parse(std::size_t i, char* record) {
       const int r = c.type == pxfAlpha ? PX_get_data_alpha(doc_.get(), p, c.size, &text)
                                        : PX_get_data_bytes(doc_.get(), p, c.size, &text);
       if (r <= 0 || !text) return FieldValue::Null();
-      std::string value = c.type == pxfAlpha ? std::string(text) : std::string(text, static_cast<std::size_t>(c.size));
+      std::string value = c.type == pxfAlpha ? std::string(text)
+                                             : std::string(text, static_cast<std::size_t>(c.size));
       doc_->free(doc_.get(), text);
       return FieldValue::Text(std::move(value));
     }
     case pxfShort:
-      return PX_get_data_short(doc_.get(), p, c.size, &s) > 0 ? FieldValue::Integer(s) : FieldValue::Null();
+      return PX_get_data_short(doc_.get(), p, c.size, &s) > 0 ? FieldValue::Integer(s)
+                                                              : FieldValue::Null();
     case pxfLong:
     case pxfAutoInc:
-      return PX_get_data_long(doc_.get(), p, c.size, &l) > 0 ? FieldValue::Integer(l) : FieldValue::Null();
+      return PX_get_data_long(doc_.get(), p, c.size, &l) > 0 ? FieldValue::Integer(l)
+                                                             : FieldValue::Null();
     case pxfCurrency:
     case pxfNumber:
-      return PX_get_data_double(doc_.get(), p, c.size, &d) > 0 ? FieldValue::Float(d) : FieldValue::Null();
+      return PX_get_data_double(doc_.get(), p, c.size, &d) > 0 ? FieldValue::Float(d)
+                                                               : FieldValue::Null();
     case pxfLogical:
-      return PX_get_data_byte(doc_.get(), p, c.size, &b) > 0 ? FieldValue::Boolean(b != 0) : FieldValue::Null();
+      return PX_get_data_byte(doc_.get(), p, c.size, &b) > 0 ? FieldValue::Boolean(b != 0)
+                                                             : FieldValue::Null();
     // A damaged file may hold any number here: one that is no date reads as no value.
     case pxfDate:
       if (PX_get_data_long(doc_.get(), p, c.size, &l) <= 0) return FieldValue::Null();
@@ -238,7 +260,8 @@ FieldValue ParadoxTable::Parse(std::size_t i, char* record) {
       if (PX_get_data_double(doc_.get(), p, c.size, &d) <= 0) return FieldValue::Null();
       return DateTimeOrNull(ParadoxTimestamp(d));
     case pxfBCD: {
-      const auto value = ReadParadoxBcd(reinterpret_cast<const unsigned char*>(p), fields_[i].decimals);
+      const auto value =
+          ReadParadoxBcd(reinterpret_cast<const unsigned char*>(p), fields_[i].decimals);
       return value ? FieldValue::Float(*value) : FieldValue::Null();
     }
     default:
@@ -287,9 +310,13 @@ void ParadoxTable::Put(std::size_t i, const FieldValue& value, char* record) {
       PX_put_data_bytes(doc_.get(), p, c.size, data.data());
       return;
     }
-    case pxfShort: PX_put_data_short(doc_.get(), p, c.size, static_cast<short>(range(-32767, 32767))); return;
+    case pxfShort:
+      PX_put_data_short(doc_.get(), p, c.size, static_cast<short>(range(-32767, 32767)));
+      return;
     case pxfLong:
-    case pxfAutoInc: PX_put_data_long(doc_.get(), p, c.size, static_cast<int>(range(-2147483647, 2147483647))); return;
+    case pxfAutoInc:
+      PX_put_data_long(doc_.get(), p, c.size, static_cast<int>(range(-2147483647, 2147483647)));
+      return;
     case pxfCurrency:
     case pxfNumber:
       if (!real && !integer) wrongType();
@@ -301,7 +328,8 @@ void ParadoxTable::Put(std::size_t i, const FieldValue& value, char* record) {
       return;
     case pxfDate:
       if (!moment) wrongType();
-      PX_put_data_long(doc_.get(), p, c.size, static_cast<int>(moment->date().toJulianDay() - kJulianDayOfZero));
+      PX_put_data_long(doc_.get(), p, c.size,
+                       static_cast<int>(moment->date().toJulianDay() - kJulianDayOfZero));
       return;
     case pxfTime:
       if (!moment) wrongType();
@@ -309,9 +337,10 @@ void ParadoxTable::Put(std::size_t i, const FieldValue& value, char* record) {
       return;
     case pxfTimestamp:
       if (!moment) wrongType();
-      PX_put_data_double(doc_.get(), p, c.size,
-                         static_cast<double>(moment->date().toJulianDay() - kJulianDayOfZero) * kMsPerDay +
-                             moment->time().msecsSinceStartOfDay());
+      PX_put_data_double(
+          doc_.get(), p, c.size,
+          static_cast<double>(moment->date().toJulianDay() - kJulianDayOfZero) * kMsPerDay +
+              moment->time().msecsSinceStartOfDay());
       return;
     case pxfBCD:
       if (!real && !integer) wrongType();
@@ -346,7 +375,8 @@ int ParadoxTable::SlotOf(std::int64_t index) {
   int deleted = 0;
   pxdatablockinfo_t info{};
   lastPxError.clear();
-  if (PX_get_record2(doc_.get(), static_cast<int>(index), buffer_.data(), &deleted, &info) == nullptr)
+  if (PX_get_record2(doc_.get(), static_cast<int>(index), buffer_.data(), &deleted, &info) ==
+      nullptr)
     Fail("Cannot read table " + path_);
   return (info.number - 1) * perBlock_ + info.recno;
 }
@@ -364,7 +394,8 @@ std::int64_t ParadoxTable::AppendRecord(const Record& values) {
   int slot = 0;
   if (count > 0) {
     slot = SlotOf(count - 1) + 1;
-    if (slot % perBlock_ == 0 && slot / perBlock_ < header_.fileBlocks) slot = header_.fileBlocks * perBlock_;
+    if (slot % perBlock_ == 0 && slot / perBlock_ < header_.fileBlocks)
+      slot = header_.fileBlocks * perBlock_;
   }
   std::string record = Compose(values, nullptr);
   lastPxError.clear();
@@ -391,7 +422,8 @@ void ParadoxTable::DeleteRecord(std::int64_t index) {
   if (index < 0 || index >= RecordCount())
     throw TableError("Record " + std::to_string(index + 1) + " is not in table " + path_);
   lastPxError.clear();
-  if (PX_delete_record(doc_.get(), static_cast<int>(index)) < 0) Fail("Cannot delete from table " + path_);
+  if (PX_delete_record(doc_.get(), static_cast<int>(index)) < 0)
+    Fail("Cannot delete from table " + path_);
   Reopen();
 }
 
@@ -399,9 +431,11 @@ void ParadoxTable::DeleteRecord(std::int64_t index) {
 
 void CreateParadoxTable(const std::string& path, const std::vector<ParadoxColumnSpec>& columns) {
   for (const ParadoxColumnSpec& c : columns)
-    if (PxType(c.type) == 0) throw TableError("Unknown Paradox field type " + std::string(1, c.type));
+    if (PxType(c.type) == 0)
+      throw TableError("Unknown Paradox field type " + std::string(1, c.type));
   PxDoc doc = NewDoc();
-  auto* fields = static_cast<pxfield_t*>(doc->malloc(doc.get(), sizeof(pxfield_t) * columns.size(), "fields"));
+  auto* fields =
+      static_cast<pxfield_t*>(doc->malloc(doc.get(), sizeof(pxfield_t) * columns.size(), "fields"));
   bool blobs = false;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const ParadoxColumnSpec& c = columns[i];
@@ -410,19 +444,28 @@ void CreateParadoxTable(const std::string& path, const std::vector<ParadoxColumn
     f.px_ftype = PxType(c.type);
     f.px_fdc = 0;
     switch (c.type) {
-      case 'A': case 'Y': f.px_flen = c.size; break;
+      case 'A':
+      case 'Y': f.px_flen = c.size; break;
       case 'S': f.px_flen = 2; break;
       case 'L': f.px_flen = 1; break;
-      case '$': case 'N': case '@': f.px_flen = 8; break;
+      case '$':
+      case 'N':
+      case '@': f.px_flen = 8; break;
       case '#': f.px_flen = kParadoxBcdBytes, f.px_fdc = c.size; break;
-      case 'M': case 'F': case 'B': case 'G': case 'O': f.px_flen = c.size + 10, blobs = true; break;
+      case 'M':
+      case 'F':
+      case 'B':
+      case 'G':
+      case 'O': f.px_flen = c.size + 10, blobs = true; break;
       default: f.px_flen = 4; break;
     }
   }
   lastPxError.clear();
   // pxlib takes over the field list.
-  if (PX_create_file(doc.get(), fields, static_cast<int>(columns.size()), path.c_str(), pxfFileTypNonIndexDB) < 0)
-    throw TableError("Cannot create table " + path + (lastPxError.empty() ? "" : ": " + lastPxError));
+  if (PX_create_file(doc.get(), fields, static_cast<int>(columns.size()), path.c_str(),
+                     pxfFileTypNonIndexDB) < 0)
+    throw TableError("Cannot create table " + path +
+                     (lastPxError.empty() ? "" : ": " + lastPxError));
   const bool blobFile = !blobs || PX_set_blob_file(doc.get(), (StemOf(path) + ".mb").c_str()) >= 0;
   doc.reset();
   if (!blobFile) throw TableError("Cannot create blob file for table " + path);

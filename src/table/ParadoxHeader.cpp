@@ -22,13 +22,23 @@ constexpr int kBcdMaxDecimals = 32;
 // Bytes of each field type in a record; 0 where the header's size is used.
 int FixedSize(unsigned char type) {
   switch (type) {
-    case 0x02: case 0x04: case 0x14: case 0x16: return 4;   // D I T +
-    case 0x03: return 2;                                     // S
-    case 0x05: case 0x06: case 0x15: return 8;               // $ N @
-    case 0x09: return 1;                                     // L
-    case 0x17: return 17;                                    // #
-    case 0x01: case 0x0C: case 0x0D: case 0x0E: case 0x0F: case 0x10: case 0x18:
-      return 0;
+    case 0x02:
+    case 0x04:
+    case 0x14:
+    case 0x16: return 4;  // D I T +
+    case 0x03: return 2;  // S
+    case 0x05:
+    case 0x06:
+    case 0x15: return 8;   // $ N @
+    case 0x09: return 1;   // L
+    case 0x17: return 17;  // #
+    case 0x01:
+    case 0x0C:
+    case 0x0D:
+    case 0x0E:
+    case 0x0F:
+    case 0x10:
+    case 0x18: return 0;
     default: return -1;
   }
 }
@@ -108,15 +118,16 @@ ParadoxHeader ReadParadoxHeader(const std::string& path) {
   header.fieldCount = Le16(h + 0x21);
   header.keyFields = Le16(h + 0x23);
   header.version = h[0x39];
-  const bool knownBlock = h[5] == 1 || h[5] == 2 || h[5] == 3 || h[5] == 4 || h[5] == 8 ||
-                          h[5] == 16 || h[5] == 32;
+  const bool knownBlock =
+      h[5] == 1 || h[5] == 2 || h[5] == 3 || h[5] == 4 || h[5] == 8 || h[5] == 16 || h[5] == 32;
   if ((header.fileType != 0 && header.fileType != 2) || !knownBlock || header.recordSize <= 0 ||
       header.fieldCount <= 0 || header.version < 3 || header.version > 12)
     NotParadox(path);
 
   // Newer versions keep more header data before the field list.
   const int fieldsAt = header.version >= 5 ? 0x78 : 0x58;
-  if (fieldsAt == 0x78 && (fileSize < 0x78 || !in.read(reinterpret_cast<char*>(h) + 0x58, 0x78 - 0x58)))
+  if (fieldsAt == 0x78 &&
+      (fileSize < 0x78 || !in.read(reinterpret_cast<char*>(h) + 0x58, 0x78 - 0x58)))
     Damaged(path, "the file ends inside its header");
   CheckNotEncrypted(path, h, fieldsAt == 0x78);
   if (header.headerSize < fieldsAt + 2 * header.fieldCount)
@@ -129,12 +140,13 @@ ParadoxHeader ReadParadoxHeader(const std::string& path) {
     Damaged(path, "the file ends inside its header");
   int sum = 0;
   for (int i = 0; i < header.fieldCount; ++i) {
-    const auto type = static_cast<unsigned char>(types[2 * i]);
-    const int size = static_cast<unsigned char>(types[2 * i + 1]);
+    const auto type = static_cast<unsigned char>(types[2 * static_cast<std::size_t>(i)]);
+    const int size = static_cast<unsigned char>(types[2 * static_cast<std::size_t>(i) + 1]);
     const int fixed = FixedSize(type);
     if (type == kBcd) {
       // A BCD field's size byte holds its decimals; its bytes in the record are always 17.
-      if (size > kBcdMaxDecimals) Damaged(path, "field " + std::to_string(i + 1) + " has too many decimals");
+      if (size > kBcdMaxDecimals)
+        Damaged(path, "field " + std::to_string(i + 1) + " has too many decimals");
       sum += fixed;
       continue;
     }
@@ -152,7 +164,8 @@ ParadoxHeader ReadParadoxHeader(const std::string& path) {
   if (needed > fileSize)
     Damaged(path, "its header counts " + std::to_string(header.fileBlocks) +
                       " data blocks but the file is shorter");
-  const std::uint64_t perBlock = static_cast<std::uint64_t>((header.blockSize - 6) / header.recordSize);
+  const std::uint64_t perBlock =
+      static_cast<std::uint64_t>((header.blockSize - 6) / header.recordSize);
   if (header.recordCount > perBlock * header.fileBlocks)
     Damaged(path, "its header counts " + std::to_string(header.recordCount) +
                       " records but its blocks hold fewer");

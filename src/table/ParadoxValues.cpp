@@ -22,7 +22,8 @@ int Nibble(const unsigned char* bytes, int n) {
 }
 void SetNibble(unsigned char* bytes, int n, int value) {
   unsigned char& b = bytes[n / 2];
-  b = n % 2 ? static_cast<unsigned char>((b & 0xF0) | value) : static_cast<unsigned char>((b & 0x0F) | value << 4);
+  b = n % 2 ? static_cast<unsigned char>((b & 0xF0) | value)
+            : static_cast<unsigned char>((b & 0x0F) | value << 4);
 }
 
 }  // namespace
@@ -56,7 +57,8 @@ void WriteParadoxBcd(double value, int decimals, unsigned char* bytes) {
   const std::string_view digits(text, static_cast<std::size_t>(end - text));
   const std::size_t point = digits.find('.');
   const std::string_view whole = digits.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
   if (static_cast<int>(whole.size()) > kDigits - decimals)
     throw TableError("Value out of range for a BCD field");
   const bool negative = value < 0 && digits.find_first_not_of("0.") != std::string_view::npos;
@@ -66,7 +68,8 @@ void WriteParadoxBcd(double value, int decimals, unsigned char* bytes) {
   for (int n = 2; n < kNibbles; ++n) SetNibble(bytes, n, flip);
   const int firstFraction = kNibbles - decimals;
   for (std::size_t i = 0; i < whole.size(); ++i)
-    SetNibble(bytes, firstFraction - static_cast<int>(whole.size()) + static_cast<int>(i), (whole[i] - '0') ^ flip);
+    SetNibble(bytes, firstFraction - static_cast<int>(whole.size()) + static_cast<int>(i),
+              (whole[i] - '0') ^ flip);
   for (std::size_t i = 0; i < fraction.size(); ++i)
     SetNibble(bytes, firstFraction + static_cast<int>(i), (fraction[i] - '0') ^ flip);
 }
@@ -78,14 +81,16 @@ std::optional<QDateTime> ParadoxDate(long days) {
 
 std::optional<QDateTime> ParadoxTime(long milliseconds) {
   if (milliseconds < 0 || milliseconds >= static_cast<long>(kMsPerDay)) return std::nullopt;
-  return WallClock(QDate(1899, 12, 30), QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)));
+  return WallClock(QDate(1899, 12, 30),
+                   QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)));
 }
 
 std::optional<QDateTime> ParadoxTimestamp(double milliseconds) {
   if (!std::isfinite(milliseconds)) return std::nullopt;
   const double days = std::floor(milliseconds / kMsPerDay);
   if (days < 1 || days > kLastDay) return std::nullopt;
-  const int ms = std::min(static_cast<int>(milliseconds - days * kMsPerDay), static_cast<int>(kMsPerDay) - 1);
+  const int ms =
+      std::min(static_cast<int>(milliseconds - days * kMsPerDay), static_cast<int>(kMsPerDay) - 1);
   return WallClock(QDate::fromJulianDay(static_cast<long>(days) + kJulianDayOfZero),
                    QTime::fromMSecsSinceStartOfDay(ms));
 }

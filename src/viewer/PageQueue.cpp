@@ -31,7 +31,7 @@ std::unique_ptr<QPrinter> CopyOf(const QPrinter& from) {
 }  // namespace
 
 struct PageQueue::Step {
-  enum Kind { Load, Reload, Print } kind = Load;
+  enum Kind { kLoad, kReload, kPrint } kind = kLoad;
   QUrl url;
   std::unique_ptr<QPrinter> ownPrinter;
   QPrinter* printer = nullptr;
@@ -57,22 +57,23 @@ void PageQueue::Load(const QUrl& url) {
 
 void PageQueue::Reload() {
   auto step = std::make_unique<Step>();
-  step->kind = Step::Reload;
+  step->kind = Step::kReload;
   Add(std::move(step));
 }
 
 void PageQueue::Print(const QPrinter& settings) {
   auto step = std::make_unique<Step>();
-  step->kind = Step::Print;
+  step->kind = Step::kPrint;
   step->ownPrinter = CopyOf(settings);
   step->printer = step->ownPrinter.get();
-  step->pdfFile = settings.outputFormat() == QPrinter::PdfFormat && !settings.outputFileName().isEmpty();
+  step->pdfFile =
+      settings.outputFormat() == QPrinter::PdfFormat && !settings.outputFileName().isEmpty();
   Add(std::move(step));
 }
 
 void PageQueue::PaintNow(QPrinter* printer) {
   auto step = std::make_unique<Step>();
-  step->kind = Step::Print;
+  step->kind = Step::kPrint;
   step->printer = printer;
   QEventLoop loop;
   bool painted = false;
@@ -92,7 +93,7 @@ void PageQueue::Add(std::unique_ptr<Step> step) {
 void PageQueue::RunWhatCan() {
   while (!printing_ && !waiting_.empty()) {
     Step& next = *waiting_.front();
-    if (next.kind == Step::Print) {
+    if (next.kind == Step::kPrint) {
       if (loading_) return;  // the document it is to print is still on its way
       printing_ = std::move(waiting_.front());
       waiting_.pop_front();
@@ -104,8 +105,10 @@ void PageQueue::RunWhatCan() {
       return;
     }
     loading_ = true;
-    if (next.kind == Step::Load) page_.load(next.url);
-    else page_.reload();
+    if (next.kind == Step::kLoad)
+      page_.load(next.url);
+    else
+      page_.reload();
     waiting_.pop_front();
   }
 }

@@ -7,7 +7,8 @@
 
 namespace tsf {
 
-WebEngineViewer::WebEngineViewer(QWidget* parent) : QWebEngineView(parent), queue_(new PageQueue(*this)) {
+WebEngineViewer::WebEngineViewer(QWidget* parent)
+    : QWebEngineView(parent), queue_(new PageQueue(*this)) {
   // Templates without a charset declaration are written in code page 1251.
   settings()->setDefaultTextEncoding(QStringLiteral("windows-1251"));
   setContextMenuPolicy(Qt::NoContextMenu);

@@ -13,9 +13,11 @@ TEST(DateFormat, YearsHaveFourDigitsAsQLocaleWritesThem) {
   for (int year : {96, 5, -44, 2024, 12345}) {
     SCOPED_TRACE(year);
     const QDateTime value(QDate(year, 3, 15), QTime(10, 0));
-    EXPECT_EQ(FormatDateTime("yyyy", value, rs), QLocale::c().toString(value.date(), u"yyyy").toStdString());
+    EXPECT_EQ(FormatDateTime("yyyy", value, rs),
+              QLocale::c().toString(value.date(), u"yyyy").toStdString());
   }
-  EXPECT_EQ(FormatDateTime("d MMMM yyyy", QDateTime(QDate(96, 3, 15), QTime(0, 0)), rs), "15 March 0096");
+  EXPECT_EQ(FormatDateTime("d MMMM yyyy", QDateTime(QDate(96, 3, 15), QTime(0, 0)), rs),
+            "15 March 0096");
 }
 
 TEST(DateFormat, AnInvalidValueGivesNothing) {

@@ -1,18 +1,16 @@
 // Forming documents: the template language, the formed file and what the viewer is told.
-#include <gtest/gtest.h>
-
 #include "FileSizeLimit.h"
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QTemporaryDir>
-#include <csignal>
-
 #include "FormingFixture.h"
 #include "TestDoubles.h"
 #include "base/Charset.h"
 #include "forming/TemplateEngine.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace tsf {
 namespace {
@@ -324,7 +322,8 @@ TEST_F(TemplateEngineTest, AFileNotWrittenWholeIsReportedAndNotShown) {
   }
   EXPECT_FALSE(ok);
   ASSERT_EQ(prompts_.shown.size(), 1u);
-  EXPECT_EQ(prompts_.shown[0].text.toStdString(), "Unable to create file " + Dir() + "/" + kFormed + "!");
+  EXPECT_EQ(prompts_.shown[0].text.toStdString(),
+            "Unable to create file " + Dir() + "/" + kFormed + "!");
   EXPECT_EQ(prompts_.shown[0].caption, "Error");
   EXPECT_EQ(prompts_.shown[0].icon, PromptIcon::Error);
   EXPECT_TRUE(viewer_.calls.isEmpty());

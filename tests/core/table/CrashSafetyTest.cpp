@@ -57,7 +57,8 @@ int PostAndKill(const std::string& database, const std::string& table) {
   ::close(pipeFds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << "the child ended by itself: " << status;
   return last;
 }
 
@@ -89,8 +90,10 @@ TEST_F(CrashSafety, DbaseTableWithMemos) {
   unsigned char head[12];
   in.seekg(0);
   in.read(reinterpret_cast<char*>(head), sizeof head);
-  const std::uint32_t count = head[4] | head[5] << 8 | head[6] << 16 | static_cast<std::uint32_t>(head[7]) << 24;
-  const std::uint64_t records = (head[8] | head[9] << 8) + std::uint64_t{count} * (head[10] | head[11] << 8);
+  const std::uint32_t count =
+      head[4] | head[5] << 8 | head[6] << 16 | static_cast<std::uint32_t>(head[7]) << 24;
+  const std::uint64_t records =
+      (head[8] | head[9] << 8) + std::uint64_t{count} * (head[10] | head[11] << 8);
   EXPECT_EQ(count, static_cast<std::uint32_t>(kPosted));
   EXPECT_TRUE(size == records || size == records + 1) << size << " bytes for " << records;
 }

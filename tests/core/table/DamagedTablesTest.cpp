@@ -55,7 +55,8 @@ TEST(DamagedTables, AMemoLongerThanItsFileIsAnErrorNotAnAllocation) {
     t->Next();
     ADD_FAILURE() << "record 2 was read";
   } catch (const TableError& e) {
-    EXPECT_NE(std::string(e.what()).find("paradox_memo_length_beyond_file.mb is damaged"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("paradox_memo_length_beyond_file.mb is damaged"),
+              std::string::npos)
         << e.what();
   }
 }
@@ -82,8 +83,9 @@ TEST(DamagedTables, RefusedOpensLeaveNoFileOpen) {
   QTemporaryDir dir;
   const std::string noMemo = dir.path().toStdString() + "/t.db";
   std::filesystem::copy_file(Data("paradox_timestamp_nan.db"), noMemo);
-  const std::string refused[] = {Data("dbf_memo_file_missing.dbf"), Data("dbf_record_length_mismatch.dbf"),
-                                 noMemo, Data("paradox_encrypted.db")};
+  const std::string refused[] = {Data("dbf_memo_file_missing.dbf"),
+                                 Data("dbf_record_length_mismatch.dbf"), noMemo,
+                                 Data("paradox_encrypted.db")};
   const int before = OpenDescriptors();
   for (int i = 0; i < 20; ++i)
     for (const std::string& table : refused) EXPECT_NE(OpenError(table), "opened");
@@ -93,7 +95,8 @@ TEST(DamagedTables, RefusedOpensLeaveNoFileOpen) {
 // The memo file's header names its next free block; damaged, it may name one terabytes away.
 TEST(DamagedTables, AMemoIsAddedAtTheEndOfItsFileWhateverItsHeaderSays) {
   QTemporaryDir dir;
-  const std::string path = dir.path().toStdString() + "/t.dbf", memo = dir.path().toStdString() + "/t.dbt";
+  const std::string path = dir.path().toStdString() + "/t.dbf",
+                    memo = dir.path().toStdString() + "/t.dbt";
   CreateDbfTable(path, {{"NAME", 'C', 10}, {"NOTE", 'M'}});
   {
     std::fstream f(memo, std::ios::in | std::ios::out | std::ios::binary);

@@ -5,8 +5,8 @@
 
 #include <QSqlQuery>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <glob.h>
+#include <gtest/gtest.h>
 
 namespace tsf::test {
 namespace {
@@ -14,7 +14,8 @@ namespace {
 std::string SqliteOdbcDriver() {
   glob_t found{};
   std::string path;
-  if (::glob("/usr/lib/*/odbc/libsqlite3odbc.so", 0, nullptr, &found) == 0) path = found.gl_pathv[0];
+  if (::glob("/usr/lib/*/odbc/libsqlite3odbc.so", 0, nullptr, &found) == 0)
+    path = found.gl_pathv[0];
   ::globfree(&found);
   return path;
 }
@@ -40,7 +41,8 @@ TEST(KeylessSqlChange, TwoIdenticalRowsAreNeitherChangedNorDeletedTogether) {
   const std::string file = dir.path().toStdString() + "/keyless.sqlite";
   RunSql(QStringLiteral("QSQLITE"), QString::fromStdString(file),
          {QStringLiteral("CREATE TABLE people (name TEXT, city TEXT)"),
-          QStringLiteral("INSERT INTO people VALUES ('Ivanov', 'Tver'), ('Ivanov', 'Tver'), ('Petrov', 'Omsk')")});
+          QStringLiteral("INSERT INTO people VALUES ('Ivanov', 'Tver'), ('Ivanov', 'Tver'), "
+                         "('Petrov', 'Omsk')")});
   auto t = OpenEngine("DRIVER=" + driver + ";Database=" + file + ";NoTXN=1", "people");
   t->Edit();
   t->FieldByName("name").SetAsString("Sidorov");
@@ -48,7 +50,8 @@ TEST(KeylessSqlChange, TwoIdenticalRowsAreNeitherChangedNorDeletedTogether) {
     t->Post();
     ADD_FAILURE() << "posted";
   } catch (const TableError& e) {
-    EXPECT_EQ(std::string(e.what()), "Table people has no key and holds this record more than once");
+    EXPECT_EQ(std::string(e.what()),
+              "Table people has no key and holds this record more than once");
   }
   t->Cancel();
   EXPECT_THROW(t->Delete(), TableError);

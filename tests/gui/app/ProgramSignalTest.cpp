@@ -29,11 +29,12 @@ class ProgramSignalTest : public QObject {
       QVERIFY(QFile::copy(examples + QLatin1String(file), dir.filePath(QLatin1String(file))));
     QFile project(dir.filePath(QStringLiteral("p.tsf")));
     QVERIFY(project.open(QIODevice::WriteOnly));
-    project.write(("[Project]\r\nName=Signals\r\n[DataStorage]\r\nIsTable=1\r\nTableFilename=" +
-                   dir.filePath(QStringLiteral("clients.dbf")) + "\r\n[DocumentTemplate]\r\nFilename=" +
-                   dir.filePath(QStringLiteral("letter.htm;")) + dir.filePath(QStringLiteral("envelope.htm")) +
-                   "\r\n")
-                      .toUtf8());
+    project.write(
+        ("[Project]\r\nName=Signals\r\n[DataStorage]\r\nIsTable=1\r\nTableFilename=" +
+         dir.filePath(QStringLiteral("clients.dbf")) +
+         "\r\n[DocumentTemplate]\r\nFilename=" + dir.filePath(QStringLiteral("letter.htm;")) +
+         dir.filePath(QStringLiteral("envelope.htm")) + "\r\n")
+            .toUtf8());
     project.close();
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("temp"))));
     const QString lock = dir.filePath(QStringLiteral("temp/TSF_FlagFile"));
@@ -51,7 +52,8 @@ class ProgramSignalTest : public QObject {
     while (!(QFile(formed).size() > 0 && QFile::exists(lock)) && !deadline.hasExpired() &&
            !program.waitForFinished(50)) {
     }
-    QVERIFY2(QFile(formed).size() > 0 && QFile::exists(lock), program.readAllStandardError().constData());
+    QVERIFY2(QFile(formed).size() > 0 && QFile::exists(lock),
+             program.readAllStandardError().constData());
 
     ::kill(static_cast<pid_t>(program.processId()), signal);
     QVERIFY(program.waitForFinished(60000));

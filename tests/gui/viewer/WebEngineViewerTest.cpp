@@ -1,8 +1,8 @@
 // The WebEngine viewer as the program drives it: a code page 1251 page shown as written, a
 // rewritten file shown after Refresh, a print without a dialog on the kept printer, and the
 // start page next to the program.
-#include "WindowTestMain.h"
 #include "TestDoubles.h"
+#include "WindowTestMain.h"
 #include "app/TMainForm.h"
 #include "app/TsfApplication.h"
 #include "viewer/WebEngineViewer.h"
@@ -12,13 +12,13 @@
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QTimer>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
@@ -82,7 +82,8 @@ class WebEngineViewerTest : public QObject {
   void showsAPageWithoutDeclarationInCodePage1251() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("TSF formed file 1.htm"));
-    WriteFile(path, Cp1251(QStringLiteral("<html><body><p>Уважаемый Иванов, ваш заказ готов.</p></body></html>")));
+    WriteFile(path, Cp1251(QStringLiteral(
+                        "<html><body><p>Уважаемый Иванов, ваш заказ готов.</p></body></html>")));
     WebEngineViewer viewer;
     viewer.resize(600, 400);
     viewer.show();
@@ -134,7 +135,8 @@ class WebEngineViewerTest : public QObject {
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished(kTimeout));
-    QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("Invoice 42")));
+    QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput())
+                .contains(QStringLiteral("Invoice 42")));
 
     // The viewer can print again once the first print has finished.
     QFile::remove(pdf);
@@ -149,7 +151,8 @@ class WebEngineViewerTest : public QObject {
   // the settings of its moment, and the viewer ends on the last document.
   void printsAndLoadsAskedTogetherAreDoneInTheirOrder() {
     QTemporaryDir dir;
-    const QString first = dir.filePath(QStringLiteral("a.htm")), second = dir.filePath(QStringLiteral("b.htm"));
+    const QString first = dir.filePath(QStringLiteral("a.htm")),
+                  second = dir.filePath(QStringLiteral("b.htm"));
     QByteArray alpha = "<html><body><h1>Document Alpha</h1>";
     for (int i = 0; i < 300; ++i) alpha += "<p>Alpha line " + QByteArray::number(i) + "</p>";
     WriteFile(first, alpha + "</body></html>");
@@ -170,7 +173,8 @@ class WebEngineViewerTest : public QObject {
     const QString alphaText = PdfText(dir.filePath(QStringLiteral("a.pdf")));
     QVERIFY2(alphaText.contains(QStringLiteral("Alpha line 299")), qPrintable(alphaText.left(200)));
     QVERIFY(!alphaText.contains(QStringLiteral("Beta")));
-    QCOMPARE(PdfText(dir.filePath(QStringLiteral("b.pdf"))).simplified(), QStringLiteral("Document Beta"));
+    QCOMPARE(PdfText(dir.filePath(QStringLiteral("b.pdf"))).simplified(),
+             QStringLiteral("Document Beta"));
     QCOMPARE(viewer.url(), QUrl::fromLocalFile(second));
   }
 
@@ -222,7 +226,8 @@ class WebEngineViewerTest : public QObject {
     TMainForm window(seams);
     QVERIFY(window.WebView());
     QCOMPARE(window.WebView(), window.MyCppWebBrowser);
-    QCOMPARE(window.WebView()->page()->settings()->defaultTextEncoding(), QStringLiteral("windows-1251"));
+    QCOMPARE(window.WebView()->page()->settings()->defaultTextEncoding(),
+             QStringLiteral("windows-1251"));
     QSignalSpy loaded(window.WebView(), &QWebEngineView::loadFinished);
     window.show();
     QVERIFY(loaded.wait(kTimeout));
