@@ -6,5 +6,5 @@ build="${TSF_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 # CI sets TSF_WARNINGS_AS_ERRORS=ON; a user's newer compiler may warn where ours does not.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTSF_WARNINGS_AS_ERRORS="${TSF_WARNINGS_AS_ERRORS:-OFF}" "$@" >/dev/null
+  -DTSF_WARNINGS_AS_ERRORS="${TSF_WARNINGS_AS_ERRORS:-OFF}" -DTSF_SANITIZE="${TSF_SANITIZE:-}" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"

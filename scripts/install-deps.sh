@@ -14,6 +14,7 @@ PACKAGES=(
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils
   libqpdf-dev cups-client
   desktop-file-utils shared-mime-info dpkg-dev file
+  clang libclang-rt-14-dev
 )
 
 SUDO=""

@@ -1,10 +1,14 @@
 #include "app/TsfApplication.h"
 
-#include "base/AnsiText.h"
+#include "app/Globals.h"
 #include "app/MessageBoxPrompts.h"
+#include "base/AnsiText.h"
 #include "base/ProgramIcon.h"
+#include "base/TerminationSignals.h"
 
+#include <QSocketNotifier>
 #include <QStringDecoder>
+#include <iostream>
 #include <unistd.h>
 
 namespace tsf {
@@ -29,7 +33,7 @@ void PrepareWebEngineEnvironment() {
 
 void SetErrorPrompts(Prompts* prompts) { errorPrompts = prompts; }
 
-void ShowUncaughtError(std::exception_ptr error) {
+void ShowUncaughtError(const std::exception_ptr& error) {
   QString text;
   try {
     std::rethrow_exception(error);
@@ -40,7 +44,8 @@ void ShowUncaughtError(std::exception_ptr error) {
   }
   static MessageBoxPrompts boxes;
   Prompts& prompts = errorPrompts ? *errorPrompts : boxes;
-  prompts.Message(text, QString::fromLatin1(kApplicationTitle), PromptIcon::Error, PromptButtons::Ok);
+  prompts.Message(text, QString::fromLatin1(kApplicationTitle), PromptIcon::Error,
+                  PromptButtons::Ok);
 }
 
 TsfApplication::TsfApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -48,6 +53,29 @@ TsfApplication::TsfApplication(int& argc, char** argv) : QApplication(argc, argv
   setApplicationVersion(QStringLiteral("2.00"));
   setDesktopFileName(QString::fromLatin1(kDesktopId));
   setWindowIcon(ProgramIcon());
+}
+
+TsfApplication::~TsfApplication() = default;
+
+void TsfApplication::EndOnTerminationSignals() {
+  if (termination_) return;
+  termination_ = std::make_unique<TerminationSignals>(false);
+  terminationNotifier_ = new QSocketNotifier(termination_->ReadFd(), QSocketNotifier::Read, this);
+  connect(terminationNotifier_, &QSocketNotifier::activated, this, &TsfApplication::EndOnSignal);
+}
+
+void TsfApplication::EndOnSignal() {
+  terminationNotifier_->setEnabled(false);
+  char byte = 0;
+  [[maybe_unused]] const ssize_t n = ::read(termination_->ReadFd(), &byte, 1);
+  // No box can wait for an answer now: a refused post is told on standard error.
+  try {
+    if (MainForm) MainForm->Session().PostPendingChange();
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+  }
+  closeAllWindows();
+  exit(TerminationSignals::ExitStatus(termination_->Received()));
 }
 
 bool TsfApplication::notify(QObject* receiver, QEvent* event) {

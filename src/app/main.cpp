@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
 
   tsf::PrepareWebEngineEnvironment();
   tsf::TsfApplication app(argc, argv);
+  app.EndOnTerminationSignals();
 
   tsf::MessageBoxPrompts prompts;
   tsf::DesktopShell shell;

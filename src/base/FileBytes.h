@@ -7,7 +7,8 @@ namespace tsf {
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// The file's bytes into `out`; Missing when there is no such file (or folder on the way).
+// The file's bytes into `out`; Missing when there is no such file (or folder on the way),
+// Failed when it cannot be read or is not a regular file (a folder, a pipe, a device).
 ReadResult ReadWholeFile(const std::string& path, std::string& out);
 
 // Replaces the file's content with `bytes`: a temporary file in the same folder, renamed over the

@@ -14,8 +14,10 @@ namespace {
 char FirstSeparator(std::string_view pattern, char fallback) {
   bool quoted = false;
   for (char c : pattern) {
-    if (c == '\'') quoted = !quoted;
-    else if (!quoted && !std::isalpha(static_cast<unsigned char>(c)) && c != ' ') return c;
+    if (c == '\'')
+      quoted = !quoted;
+    else if (!quoted && !std::isalpha(static_cast<unsigned char>(c)) && c != ' ')
+      return c;
   }
   return fallback;
 }
@@ -23,6 +25,13 @@ char FirstSeparator(std::string_view pattern, char fallback) {
 std::string TwoDigits(int n) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+// At least four digits, as QLocale writes "yyyy": 96 is "0096", -44 is "-0044".
+std::string FourDigitYear(int year) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, year < 0 ? "-%04d" : "%04d", year < 0 ? -year : year);
   return buf;
 }
 
@@ -66,6 +75,8 @@ std::string FormatDateTime(std::string_view pattern, const QDateTime& value,
                            const RegionalSettings& settings) {
   const QDate date = value.date();
   const QTime time = value.time();
+  // As QLocale does: nothing for an invalid value (whose month would index the names with -1).
+  if (!value.isValid() || !date.isValid() || !time.isValid()) return {};
   std::string out;
   std::size_t i = 0;
   auto run = [&](char c) {
@@ -77,31 +88,50 @@ std::string FormatDateTime(std::string_view pattern, const QDateTime& value,
     const char c = pattern[i];
     if (c == '\'') {
       const std::size_t end = pattern.find('\'', i + 1);
-      if (end == i + 1) out += '\'';
-      else out.append(pattern.substr(i + 1, (end == std::string_view::npos ? pattern.size() : end) - i - 1));
+      if (end == i + 1)
+        out += '\'';
+      else
+        out.append(
+            pattern.substr(i + 1, (end == std::string_view::npos ? pattern.size() : end) - i - 1));
       i = end == std::string_view::npos ? pattern.size() : end + 1;
       continue;
     }
     std::size_t n = run(c);
     switch (c) {
       case 'd':
-        if (n >= 4) { out += settings.longDayNames[(date.dayOfWeek() + 6) % 7]; n = 4; }
-        else if (n == 3) out += settings.shortDayNames[(date.dayOfWeek() + 6) % 7];
-        else if (n == 2) out += TwoDigits(date.day());
-        else out += std::to_string(date.day());
+        if (n >= 4) {
+          out += settings.longDayNames[(date.dayOfWeek() + 6) % 7];
+          n = 4;
+        } else if (n == 3)
+          out += settings.shortDayNames[(date.dayOfWeek() + 6) % 7];
+        else if (n == 2)
+          out += TwoDigits(date.day());
+        else
+          out += std::to_string(date.day());
         break;
       case 'M':
-        if (n >= 4) { out += settings.longMonthNames[date.month() - 1]; n = 4; }
-        else if (n == 3) out += settings.shortMonthNames[date.month() - 1];
-        else if (n == 2) out += TwoDigits(date.month());
-        else out += std::to_string(date.month());
+        if (n >= 4) {
+          out += settings.longMonthNames[date.month() - 1];
+          n = 4;
+        } else if (n == 3)
+          out += settings.shortMonthNames[date.month() - 1];
+        else if (n == 2)
+          out += TwoDigits(date.month());
+        else
+          out += std::to_string(date.month());
         break;
       case 'y':
-        if (n >= 4) { out += std::to_string(date.year()); n = 4; }
-        else if (n >= 2) { out += TwoDigits(((date.year() % 100) + 100) % 100); n = 2; }
-        else out += 'y';
+        if (n >= 4) {
+          out += FourDigitYear(date.year());
+          n = 4;
+        } else if (n >= 2) {
+          out += TwoDigits(((date.year() % 100) + 100) % 100);
+          n = 2;
+        } else
+          out += 'y';
         break;
-      case 'h': case 'H': {
+      case 'h':
+      case 'H': {
         int hour = time.hour();
         const bool twelve = c == 'h' && (pattern.find("AP") != std::string_view::npos ||
                                          pattern.find("ap") != std::string_view::npos);
@@ -118,7 +148,8 @@ std::string FormatDateTime(std::string_view pattern, const QDateTime& value,
         n = std::min<std::size_t>(n, 2);
         out += n == 2 ? TwoDigits(time.second()) : std::to_string(time.second());
         break;
-      case 'A': case 'a':
+      case 'A':
+      case 'a':
         if (i + 1 < pattern.size() && (pattern[i + 1] == 'P' || pattern[i + 1] == 'p')) {
           const bool pm = time.hour() >= 12;
           out += c == 'A' ? (pm ? "PM" : "AM") : (pm ? "pm" : "am");
@@ -127,15 +158,15 @@ std::string FormatDateTime(std::string_view pattern, const QDateTime& value,
           out.append(n, c);
         }
         break;
-      default:
-        out.append(n, c);
+      default: out.append(n, c);
     }
     i += n;
   }
   return out;
 }
 
-std::optional<QDateTime> ParseShortDateTime(std::string_view text, const RegionalSettings& settings) {
+std::optional<QDateTime> ParseShortDateTime(std::string_view text,
+                                            const RegionalSettings& settings) {
   // Numbers in the order the short date format names day, month and year.
   std::string order;
   for (char c : settings.shortDateFormat)
@@ -144,7 +175,9 @@ std::optional<QDateTime> ParseShortDateTime(std::string_view text, const Regiona
   int parts[6] = {0, 0, 0, 0, 0, 0};
   int yearDigits = 0;
   std::size_t i = 0;
-  auto skipBlanks = [&] { while (i < text.size() && text[i] == ' ') ++i; };
+  auto skipBlanks = [&] {
+    while (i < text.size() && text[i] == ' ') ++i;
+  };
   auto number = [&](int& outValue, int* digits) {
     skipBlanks();
     std::size_t start = i;
@@ -169,7 +202,10 @@ std::optional<QDateTime> ParseShortDateTime(std::string_view text, const Regiona
   if (i < text.size()) {
     for (; timeParts < 3; ++timeParts) {
       if (!number(parts[3 + timeParts], nullptr)) return std::nullopt;
-      if (i < text.size() && text[i] == ':') { ++i; continue; }
+      if (i < text.size() && text[i] == ':') {
+        ++i;
+        continue;
+      }
       ++timeParts;
       break;
     }
@@ -178,9 +214,12 @@ std::optional<QDateTime> ParseShortDateTime(std::string_view text, const Regiona
   }
   int day = 0, month = 0, year = 0;
   for (int k = 0; k < 3; ++k) {
-    if (order[k] == 'd') day = parts[k];
-    else if (order[k] == 'M') month = parts[k];
-    else year = parts[k];
+    if (order[k] == 'd')
+      day = parts[k];
+    else if (order[k] == 'M')
+      month = parts[k];
+    else
+      year = parts[k];
   }
   if (yearDigits <= 2) year += year < 50 ? 2000 : 1900;
   const QDate date(year, month, day);

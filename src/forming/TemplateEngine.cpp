@@ -1,19 +1,18 @@
 #include "forming/TemplateEngine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "base/AnsiText.h"
+#include "base/Charset.h"
+#include "base/Paths.h"
+#include "forming/CompiledTemplate.h"
+#include "forming/TemplateCharset.h"
 
 #include <QDir>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include "base/AnsiText.h"
-#include "base/Paths.h"
-#include "base/Charset.h"
-#include "forming/CompiledTemplate.h"
-#include "forming/TemplateCharset.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tsf {
 namespace {
@@ -92,26 +91,16 @@ std::string KeywordText(Keyword keyword, const FormingContext& context) {
   const RegionalSettings& rs = context.regional;
   const QDateTime now = context.clock ? context.clock() : QDateTime::currentDateTime();
   switch (keyword) {
-    case Keyword::LongDate:
-      return FormatDateTime(rs.longDateFormat, now, rs);
-    case Keyword::ShortDate:
-      return FormatDateTime(rs.shortDateFormat, now, rs);
-    case Keyword::LongTime:
-      return FormatDateTime(rs.longTimeFormat, now, rs);
-    case Keyword::ShortTime:
-      return FormatDateTime(rs.shortTimeFormat, now, rs);
-    case Keyword::MonthDay:
-      return FormatDateTime("dd", now, rs);
-    case Keyword::DayOfWeek:
-      return FormatDateTime("dddd", now, rs);
-    case Keyword::MonthNum:
-      return FormatDateTime("MM", now, rs);
-    case Keyword::MonthName:
-      return FormatDateTime("MMMM", now, rs);
-    case Keyword::LongYear:
-      return FormatDateTime("yyyy", now, rs);
-    case Keyword::ShortYear:
-      return FormatDateTime("yy", now, rs);
+    case Keyword::LongDate: return FormatDateTime(rs.longDateFormat, now, rs);
+    case Keyword::ShortDate: return FormatDateTime(rs.shortDateFormat, now, rs);
+    case Keyword::LongTime: return FormatDateTime(rs.longTimeFormat, now, rs);
+    case Keyword::ShortTime: return FormatDateTime(rs.shortTimeFormat, now, rs);
+    case Keyword::MonthDay: return FormatDateTime("dd", now, rs);
+    case Keyword::DayOfWeek: return FormatDateTime("dddd", now, rs);
+    case Keyword::MonthNum: return FormatDateTime("MM", now, rs);
+    case Keyword::MonthName: return FormatDateTime("MMMM", now, rs);
+    case Keyword::LongYear: return FormatDateTime("yyyy", now, rs);
+    case Keyword::ShortYear: return FormatDateTime("yy", now, rs);
   }
   return {};
 }
@@ -164,17 +153,12 @@ std::string Substr(const TagOp& op, FormingContext& context, std::string_view by
 // The value of a tag that does not depend on the clock: the same for every tag of one document.
 std::string Evaluate(const TagOp& op, FormingContext& context, std::string_view bytes) {
   switch (op.kind) {
-    case TagKind::Field:
-      return FieldText(context.table, op.field, context.isDos);
-    case TagKind::Date2Str:
-      return Date2Str(op, context);
-    case TagKind::Checkbox:
-      return Checkbox(op, context, bytes);
-    case TagKind::Substr:
-      return Substr(op, context, bytes);
+    case TagKind::Field: return FieldText(context.table, op.field, context.isDos);
+    case TagKind::Date2Str: return Date2Str(op, context);
+    case TagKind::Checkbox: return Checkbox(op, context, bytes);
+    case TagKind::Substr: return Substr(op, context, bytes);
     case TagKind::Nothing:
-    case TagKind::Keyword:
-      break;
+    case TagKind::Keyword: break;
   }
   return {};
 }
@@ -234,6 +218,7 @@ struct TemplateEngine::Cache {
       if (matches(*kept[i])) return kept[last = i]->compiled;
 
     std::vector<std::string> fieldKeys;
+    fieldKeys.reserve(static_cast<std::size_t>(std::max(fieldCount, 0)));
     for (int i = 0; i < fieldCount; ++i)
       fieldKeys.push_back(AnsiUpper(AnsiTrim(table.Fields(i).FieldName())));
     if (kept.size() >= kMaxKept) kept.erase(kept.begin());
@@ -338,13 +323,14 @@ bool TemplateEngine::new_file_from_template(FormingContext& context, const std::
   if (template_dir.size() > 1 && template_dir.back() == '/') template_dir.pop_back();
   const std::string path = JoinPath(template_dir, formed_name);
   // Formed files sit in folders others may write to: never follow a link planted there.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  auto unableToCreate = [&] {
     context.prompts.Message(
         QStringLiteral("Unable to create file ") + FromPath(path) + QStringLiteral("!"),
         QStringLiteral("Error"), PromptIcon::Error, PromptButtons::Ok);
     return false;
-  }
+  };
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return unableToCreate();
   bool written = false;
   try {
     written = WriteAll(fd, Form(context, template_text, template_size, open_marker, close_char));
@@ -352,9 +338,11 @@ bool TemplateEngine::new_file_from_template(FormingContext& context, const std::
     ::close(fd);
     throw;
   }
-  written = ::close(fd) == 0 && written;
+  // A file that is not whole (a full disk) is reported as one that could not be created, and
+  // never shown.
+  if (!(::close(fd) == 0 && written)) return unableToCreate();
   if (navigate && context.viewer) context.viewer->Navigate(QUrl::fromLocalFile(AbsolutePath(path)));
-  return written;
+  return true;
 }
 
 }  // namespace tsf

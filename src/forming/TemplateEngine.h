@@ -1,10 +1,10 @@
 #pragma once
 // Forms one document: a template's bytes with every tag replaced by what it names for the
 // current record, written as the template's formed file.
+#include "base/DocumentViewer.h"
 #include "base/Prompts.h"
 #include "base/RegionalSettings.h"
 #include "table/TableEngine.h"
-#include "base/DocumentViewer.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +30,7 @@ class TemplateEngine {
   // Drops one trailing "/" from template_dir (in the caller's entry; the root keeps it), writes
   // template_dir + "/" + formed_name (an empty template_dir is the current directory) and, with
   // navigate, shows it in the viewer. False, after the "Unable to create file" message, when the
-  // file cannot be created; false without a message when writing it failed.
+  // file cannot be created or written whole; it is then not shown.
   bool new_file_from_template(FormingContext& context, const std::string& formed_name,
                               std::string& template_dir, const std::string& template_text,
                               std::uint32_t template_size, std::string_view open_marker,

@@ -1,6 +1,7 @@
 #include "project/ConsoleProgress.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace tsf {
 namespace {
@@ -27,8 +28,9 @@ std::string SummaryText(const BatchSummary& s) {
   return text;
 }
 
-ConsoleProgress::ConsoleProgress(std::ostream& out, std::ostream& err, bool terminal)
-    : out_(out), err_(err), terminal_(terminal) {}
+ConsoleProgress::ConsoleProgress(std::ostream& out, std::ostream& err, bool terminal,
+                                 std::function<bool()> stopRequested)
+    : out_(out), err_(err), terminal_(terminal), stopRequested_(std::move(stopRequested)) {}
 
 void ConsoleProgress::Written(const std::string& path) { out_ << path << '\n'; }
 
@@ -40,6 +42,7 @@ void ConsoleProgress::Failed(const BatchFailure& failure) {
 }
 
 bool ConsoleProgress::Progress(std::int64_t done, std::int64_t total) {
+  if (stopRequested_ && stopRequested_()) return false;
   const Clock::time_point now = Clock::now();
   if (now - shown_ < (terminal_ ? kBarEvery : kLineEvery) && done < total) return true;
   shown_ = now;

@@ -5,13 +5,16 @@
 #include "project/BatchForming.h"
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 
 namespace tsf {
 
 class ConsoleProgress final : public BatchObserver {
  public:
-  ConsoleProgress(std::ostream& out, std::ostream& err, bool terminal);
+  // `stopRequested`, when given, is asked at each step; true cancels the run.
+  ConsoleProgress(std::ostream& out, std::ostream& err, bool terminal,
+                  std::function<bool()> stopRequested = {});
 
   void Written(const std::string& path) override;
   void Failed(const BatchFailure& failure) override;
@@ -29,6 +32,7 @@ class ConsoleProgress final : public BatchObserver {
   Clock::time_point start_ = Clock::now();
   Clock::time_point shown_ = start_;
   bool barShown_ = false;
+  std::function<bool()> stopRequested_;
 };
 
 // "Formed 21 documents of 7 records in 0.12 seconds, 0 failed." and how far a cancelled run got.

@@ -1,9 +1,9 @@
 #include "project/FormCommand.h"
 
 #include "base/AnsiText.h"
+#include "base/TerminationSignals.h"
 #include "project/BatchForming.h"
 #include "project/ConsoleProgress.h"
-#include "project/LockFile.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectSession.h"
 
@@ -135,8 +135,9 @@ std::optional<std::vector<int>> ChosenDocuments(const FormArguments& a, const Pr
 }
 
 // One record's documents as the formed files next to their templates.
-int FormOneRecord(ProjectSession& session, const FormArguments& a, std::ostream& out,
-                  std::ostream& err, std::set<int>& formed) {
+int FormOneRecord(ProjectSession& session, const FormArguments& a,
+                  const TerminationSignals& termination, std::ostream& out, std::ostream& err,
+                  std::set<int>& formed) {
   TableEngine& table = session.Table();
   if (a.record > table.RecordCount()) {
     err << "Record " << a.record << " does not exist: the table has " << table.RecordCount()
@@ -149,6 +150,7 @@ int FormOneRecord(ProjectSession& session, const FormArguments& a, std::ostream&
   table.MoveBy(a.record - 1);
   int status = 0;
   for (int k : *documents) {
+    if (termination.Received()) return 1;
     if (!session.FormDocument(k, false)) {
       status = 1;
       continue;
@@ -162,8 +164,9 @@ int FormOneRecord(ProjectSession& session, const FormArguments& a, std::ostream&
 std::string AbsolutePath(const QString& path) { return ToPath(QFileInfo(path).absoluteFilePath()); }
 
 // Many records into a folder or one PDF.
-int FormRecords(ProjectSession& session, const FormArguments& a, std::ostream& out,
-                std::ostream& err, PdfRenderer* renderer) {
+int FormRecords(ProjectSession& session, const FormArguments& a,
+                const TerminationSignals& termination, std::ostream& out, std::ostream& err,
+                PdfRenderer* renderer) {
   BatchRequest request;
   std::string error;
   const auto records = ResolveRecordList(*a.records, session.Table().RecordCount(), error);
@@ -183,10 +186,24 @@ int FormRecords(ProjectSession& session, const FormArguments& a, std::ostream& o
     request.folder = AbsolutePath(*a.out);
     request.namePattern = a.name.value_or(QString());
   }
-  ConsoleProgress progress(out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
+  ConsoleProgress progress(out, err, &err == &std::cerr && ::isatty(STDERR_FILENO),
+                           [&termination] { return termination.Received() != 0; });
   const BatchSummary summary = RunBatch(session, request, renderer, progress);
   progress.Summarize(summary);
   return summary.failed > 0 || summary.outputFailed ? 1 : 0;
+}
+
+// Nothing but the requested documents stays behind: the run's other formed files go, and so do
+// the empty files an open reserved before it was refused.
+void RemoveUnformed(ProjectSession& session, const std::set<int>& formed,
+                    const std::set<std::string>& before, const std::string& projectPath) {
+  const ProjectState& state = session.State();
+  for (int k = 0; k < state.TemplateCount(); ++k)
+    if (!formed.count(k) && !state.Templates[static_cast<std::size_t>(k)].formedName.empty())
+      ::unlink(state.FormedFilePath(k).c_str());
+  if (session.IsProjectOpen()) return;
+  for (const std::string& path : FormedFilesBeside(projectPath))
+    if (!before.count(path) && QFileInfo(FromPath(path)).size() == 0) ::unlink(path.c_str());
 }
 
 }  // namespace
@@ -204,32 +221,38 @@ int RunFormCommand(const QStringList& arguments, std::ostream& out, std::ostream
   const std::optional<FormArguments> a = ParseArguments(arguments, err);
   if (!a) return 2;
 
+  // A run with a renderer has WebEngine's threads, whose calls a signal must not cut short.
+  const TerminationSignals termination(renderer == nullptr);
+
   ProjectState state;
   TableEngine table;
   TextSessionView view;
   StderrPrompts prompts(err);
-  ProjectSession session(SessionSeams{state, table, view, prompts, nullptr,
-                                      RegionalSettings::FromSystem(), SystemClock(),
-                                      QStringList{a->project}, QString()});
+  SessionSeams seams{state,         table,
+                     view,          prompts,
+                     nullptr,       RegionalSettings::FromSystem(),
+                     SystemClock(), QStringList{a->project},
+                     QString()};
+  // A window program may have a project open: its lock file is not this run's.
+  seams.useLockFile = false;
+  ProjectSession session(std::move(seams));
   const std::string projectPath = ToPath(a->project);
   const std::set<std::string> before = FormedFilesBeside(projectPath);
-  state.CommandLineOpen = true;
-  session.Open();
-  if (!session.IsProjectOpen()) {
-    // A project refused for a missing template leaves the empty files reserved before it.
-    for (const std::string& path : FormedFilesBeside(projectPath))
-      if (!before.count(path) && QFileInfo(FromPath(path)).size() == 0) ::unlink(path.c_str());
-    return 1;
-  }
-
   std::set<int> formed;
-  const int status = a->Batch() ? FormRecords(session, *a, out, err, renderer)
-                                : FormOneRecord(session, *a, out, err, formed);
-  // Nothing but the requested documents stays behind: no reserved empty files, no lock file.
-  for (int k = 0; k < state.TemplateCount(); ++k)
-    if (!formed.count(k)) ::unlink(state.FormedFilePath(k).c_str());
-  DeleteLockFile(LockFilePath());
+  int status = 1;
+  try {
+    state.CommandLineOpen = true;
+    session.Open();
+    if (session.IsProjectOpen() && !termination.Received())
+      status = a->Batch() ? FormRecords(session, *a, termination, out, err, renderer)
+                          : FormOneRecord(session, *a, termination, out, err, formed);
+  } catch (const std::exception& e) {
+    err << e.what() << '\n';
+    status = 1;
+  }
+  RemoveUnformed(session, formed, before, projectPath);
   table.Close();
+  if (const int signal = termination.Received()) return TerminationSignals::ExitStatus(signal);
   return status;
 }
 

@@ -6,35 +6,17 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectOpening.h"
 
-#include <fcntl.h>
+#include <QDir>
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QDir>
 
 namespace tsf {
 namespace {
 
-std::string ReadWholeFile(const std::string& path, std::size_t size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string text(size, '\0');
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, text.data() + got, size - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  text.resize(got);
-  return text;
-}
-
-std::string CurrentDirectory() {
-  return ToPath(QDir::currentPath());
-}
+std::string CurrentDirectory() { return ToPath(QDir::currentPath()); }
 
 }  // namespace
 
@@ -87,8 +69,8 @@ QUrl ProjectSession::StartPageUrl() const {
 }
 
 FormingContext ProjectSession::Context() {
-  return FormingContext{seams_.table, seams_.state.IsDos, seams_.regional, seams_.clock,
-                        seams_.prompts, seams_.viewer};
+  return FormingContext{seams_.table, seams_.state.IsDos, seams_.regional,
+                        seams_.clock, seams_.prompts,     seams_.viewer};
 }
 
 bool ProjectSession::FormDocument(int k, bool navigate) {
@@ -99,8 +81,8 @@ bool ProjectSession::FormDocument(int k, bool navigate) {
 }
 
 void ProjectSession::Reform() {
-  FormDocument(seams_.state.CurrentDocument, false);
-  if (seams_.viewer) seams_.viewer->Refresh();
+  // A document that could not be written whole keeps showing what it showed.
+  if (FormDocument(seams_.state.CurrentDocument, false) && seams_.viewer) seams_.viewer->Refresh();
 }
 
 void ProjectSession::StartPageDisplay() {
@@ -139,9 +121,10 @@ void ProjectSession::DeleteFormedFiles() {
 }
 
 void ProjectSession::Open() {
-  CloseDatabaseConnection();
+  // The path first: a cancelled dialog leaves the open project as it was, its table included.
   const std::optional<std::string> path = ChooseProjectPath();
   if (!path) return;
+  CloseDatabaseConnection();
   TakeDownOpenProject();
   seams_.state.ProjectFileName = std::string(AnsiTrim(*path));
   const ProjectFile file(seams_.state.ProjectFileName);
@@ -184,9 +167,10 @@ std::optional<std::string> ProjectSession::ChooseProjectPath() {
     if (!IsExistingFile(s.RequestedPath)) return std::nullopt;
     return s.RequestedPath;
   }
-  const auto chosen = seams_.prompts.OpenFile(
-      {QStringLiteral("Open existing project"), seams_.openDialogDir,
-       QStringLiteral("Tessaform's projects (*.tsf)|*.tsf"), {}});
+  const auto chosen = seams_.prompts.OpenFile({QStringLiteral("Open existing project"),
+                                               seams_.openDialogDir,
+                                               QStringLiteral("Tessaform's projects (*.tsf)|*.tsf"),
+                                               {}});
   if (!chosen) return std::nullopt;
   s.RequestedPath = ToPath(*chosen);
   return s.RequestedPath;
@@ -237,6 +221,7 @@ bool ProjectSession::LoadProjectTemplates(const ProjectFile& file) {
 }
 
 void ProjectSession::UpdateLockFile() {
+  if (!seams_.useLockFile) return;
   const std::string lockPath = LockFilePath();
   if (const auto line = ReadLockFile(lockPath); line && *line == seams_.state.ProjectName) {
     seams_.prompts.Message(
@@ -257,22 +242,33 @@ void ProjectSession::FormFirstDocument() {
 
 void ProjectSession::RefuseOpen(const QString& message) {
   seams_.prompts.Message(message, QStringLiteral("Error"), PromptIcon::Error);
-  DeleteLockFile(LockFilePath());
+  RemoveLockFile();
   NoProjectReset();
+}
+
+void ProjectSession::RemoveLockFile() {
+  if (seams_.useLockFile) DeleteLockFile(LockFilePath());
+}
+
+void ProjectSession::PostPendingChange() {
+  TableEngine& table = seams_.table;
+  if (table.Active() &&
+      (table.State() == DataSetState::Edit || table.State() == DataSetState::Insert))
+    table.Post();
 }
 
 bool ProjectSession::LoadTemplates(const std::vector<std::string>& entries) {
   ProjectState& s = seams_.state;
   s.Templates.reserve(entries.size());
   for (const std::string& entry : entries) {
-    struct stat st {};
-    if (entry.empty() || ::stat(entry.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    // A template that cannot be read (a pipe or a device included) is refused as a missing one is.
+    std::string text;
+    if (entry.empty() || ReadWholeFile(entry, text) != ReadResult::Ok) return false;
     TemplateSlot slot;
     slot.path = entry;
     slot.dir = TemplateDirOf(entry);
     slot.formedName = ReserveFormedFile(slot.dir);
-    // A template that cannot be read counts as empty.
-    slot.text = ReadWholeFile(entry, static_cast<std::size_t>(st.st_size));
+    slot.text = std::move(text);
     slot.size = static_cast<std::int32_t>(slot.text.size());
     s.Templates.push_back(std::move(slot));
     seams_.view.AddDocumentsListItem(QStringLiteral("Document#%1").arg(s.Templates.size()));
@@ -285,19 +281,17 @@ void ProjectSession::Close() {
   TableEngine& table = seams_.table;
   if (!IsProjectOpen()) return;
   // A pending change is posted first: when the store refuses it the project stays open as it was.
-  if (table.Active() &&
-      (table.State() == DataSetState::Edit || table.State() == DataSetState::Insert))
-    table.Post();
+  PostPendingChange();
   s.ProjectName.clear();
   table.Close();
   DeleteFormedFiles();
   NoProjectReset();
   CloseDatabaseConnection();
-  DeleteLockFile(LockFilePath());
+  RemoveLockFile();
 }
 
 void ProjectSession::Teardown() {
-  DeleteLockFile(LockFilePath());
+  RemoveLockFile();
   if (IsProjectOpen()) DeleteFormedFiles();
   engine_.Forget();
   seams_.state.Templates.clear();

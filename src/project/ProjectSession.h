@@ -2,13 +2,13 @@
 // Opening, closing and tearing down a project, the start-page display and the re-forming of
 // documents: the main window's project logic, kept free of widgets so it can be tested and run
 // from the command line.
-#include "project/ProjectState.h"
+#include "base/DocumentViewer.h"
 #include "base/Prompts.h"
 #include "base/RegionalSettings.h"
 #include "forming/TemplateEngine.h"
+#include "project/ProjectState.h"
 #include "project/SessionView.h"
 #include "table/TableEngine.h"
-#include "base/DocumentViewer.h"
 
 #include <QStringList>
 #include <optional>
@@ -34,6 +34,8 @@ struct SessionSeams {
   QStringList arguments;
   // The open dialog's initial folder (the program's folder).
   QString openDialogDir;
+  // Off for a headless run: the lock file belongs to the window programs.
+  bool useLockFile = true;
 };
 
 class ProjectSession {
@@ -62,6 +64,8 @@ class ProjectSession {
   void Close();
   // The main window's end: lock file and formed files removed, the arrays released.
   void Teardown();
+  // Posts the table's unposted change, if it has one; the store's refusal is raised.
+  void PostPendingChange();
 
   // Forms document k for the current record (its formed file, next to its template).
   bool FormDocument(int k, bool navigate);
@@ -77,8 +81,8 @@ class ProjectSession {
 
  private:
   // The steps of Open, in their order.
-  void CloseDatabaseConnection();
   std::optional<std::string> ChooseProjectPath();
+  void CloseDatabaseConnection();
   void TakeDownOpenProject();
   bool CheckProjectName(const ProjectFile& file);
   bool OpenProjectTable(const ProjectFile& file);
@@ -91,6 +95,7 @@ class ProjectSession {
 
   // The no-project state's controls and names, shared by a refused open and Close.
   void NoProjectReset();
+  void RemoveLockFile();
   void DeleteFormedFiles();
 
   SessionSeams seams_;

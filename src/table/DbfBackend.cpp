@@ -4,13 +4,12 @@
 #include "table/DbfLayout.h"
 #include "table/DbtMemo.h"
 
-#include <shapefil.h>
-
 #include <QDate>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <shapefil.h>
 #include <unistd.h>
 
 namespace tsf {
@@ -44,7 +43,8 @@ thread_local std::string tablePath;
 SAFile HookOpen(const char* name, const char* access) {
   std::string requested = name ? name : "";
   const std::size_t n = requested.size();
-  if (!tablePath.empty() && n >= 4 && (requested.compare(n - 4, 4, ".dbf") == 0 || requested.compare(n - 4, 4, ".DBF") == 0))
+  if (!tablePath.empty() && n >= 4 &&
+      (requested.compare(n - 4, 4, ".dbf") == 0 || requested.compare(n - 4, 4, ".DBF") == 0))
     requested = tablePath;
   return reinterpret_cast<SAFile>(std::fopen(requested.c_str(), access));
 }
@@ -58,9 +58,15 @@ SAHooks Hooks() {
   return hooks;
 }
 
-DBFHandle OpenDbf(const std::string& path, const char* access, SAHooks* hooks) {
+// shapelib's handle, closed with its file whichever way its owner ends.
+struct DbfClose {
+  void operator()(DBFInfo* handle) const { DBFClose(handle); }
+};
+using DbfHandle = std::unique_ptr<DBFInfo, DbfClose>;
+
+DbfHandle OpenDbf(const std::string& path, const char* access, SAHooks* hooks) {
   tablePath = path;
-  DBFHandle h = DBFOpenLL(path.c_str(), access, hooks);
+  DbfHandle h(DBFOpenLL(path.c_str(), access, hooks));
   tablePath.clear();
   return h;
 }
@@ -68,8 +74,9 @@ DBFHandle OpenDbf(const std::string& path, const char* access, SAHooks* hooks) {
 std::string MemoPath(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   const std::size_t slash = path.find_last_of('/');
-  const std::string stem =
-      (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot) : path;
+  const std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                               ? path.substr(0, dot)
+                               : path;
   for (const char* ext : {".dbt", ".DBT", ".Dbt"})
     if (::access((stem + ext).c_str(), F_OK) == 0) return stem + ext;
   return stem + ".dbt";
@@ -78,9 +85,6 @@ std::string MemoPath(const std::string& path) {
 class DbfTable final : public TableBackend {
  public:
   explicit DbfTable(const std::string& path);
-  ~DbfTable() override {
-    if (handle_) DBFClose(handle_);
-  }
 
   const std::vector<FieldDef>& Fields() const override { return fields_; }
   std::int64_t RecordCount() override { return LiveCount(); }
@@ -105,7 +109,7 @@ class DbfTable final : public TableBackend {
   std::string path_;
   DbfLayout layout_;
   std::vector<FieldDef> fields_;
-  DBFHandle handle_ = nullptr;
+  DbfHandle handle_;
   std::unique_ptr<DbtMemo> memo_;
   bool writable_ = true;
   std::int64_t physicalCount_ = 0;
@@ -125,11 +129,12 @@ DbfTable::DbfTable(const std::string& path) : path_(path), layout_(ReadDbfLayout
   if (!handle_)
     throw TableError("Cannot open table " + path +
                      (lastShapelibError.empty() ? std::string() : ": " + lastShapelibError));
-  if (DBFGetRecordCount(handle_) != static_cast<int>(layout_.recordCount) ||
+  if (DBFGetRecordCount(handle_.get()) != static_cast<int>(layout_.recordCount) ||
       handle_->nRecordLength != layout_.recordLength)
     throw TableError("Table " + path + " changed while it was being opened");
   physicalCount_ = layout_.recordCount;
-  if (layout_.HasMemoColumns()) memo_ = std::make_unique<DbtMemo>(MemoPath(path), layout_.DBase4Memo());
+  if (layout_.HasMemoColumns())
+    memo_ = std::make_unique<DbtMemo>(MemoPath(path), layout_.DBase4Memo());
   IndexLiveRecords();
 }
 
@@ -139,19 +144,23 @@ void DbfTable::IndexLiveRecords() {
   const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw TableError("Cannot open table " + path_ + ": " + std::strerror(errno));
   const std::size_t length = static_cast<std::size_t>(layout_.recordLength);
-  const std::size_t perBlock = std::max<std::size_t>(1, (4u << 20) / length);
+  // Blocks of up to 4 MB, no larger than the table.
+  const std::size_t perBlock = std::max<std::size_t>(
+      1, std::min<std::size_t>((4u << 20) / length, static_cast<std::size_t>(physicalCount_)));
   std::vector<char> block(perBlock * length);
   std::vector<std::uint32_t> deleted;
   for (std::int64_t first = 0; first < physicalCount_;) {
     const std::size_t n = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(perBlock), physicalCount_ - first));
-    const off_t at = static_cast<off_t>(layout_.headerLength + first * static_cast<std::int64_t>(length));
+    const off_t at =
+        static_cast<off_t>(layout_.headerLength + first * static_cast<std::int64_t>(length));
     if (::pread(fd, block.data(), n * length, at) != static_cast<ssize_t>(n * length)) {
       ::close(fd);
       throw TableError("Cannot read table " + path_);
     }
     for (std::size_t i = 0; i < n; ++i)
-      if (block[i * length] == '*') deleted.push_back(static_cast<std::uint32_t>(first + static_cast<std::int64_t>(i)));
+      if (block[i * length] == '*')
+        deleted.push_back(static_cast<std::uint32_t>(first + static_cast<std::int64_t>(i)));
     first += static_cast<std::int64_t>(n);
   }
   ::close(fd);
@@ -160,8 +169,10 @@ void DbfTable::IndexLiveRecords() {
   live_.reserve(static_cast<std::size_t>(physicalCount_) - deleted.size());
   std::size_t d = 0;
   for (std::uint32_t p = 0; p < static_cast<std::uint32_t>(physicalCount_); ++p) {
-    if (d < deleted.size() && deleted[d] == p) ++d;
-    else live_.push_back(p);
+    if (d < deleted.size() && deleted[d] == p)
+      ++d;
+    else
+      live_.push_back(p);
   }
 }
 
@@ -172,7 +183,7 @@ int DbfTable::Physical(std::int64_t index) const {
 }
 
 const char* DbfTable::Tuple(int physical) {
-  const char* raw = static_cast<const char*>(DBFReadTuple(handle_, physical));
+  const char* raw = static_cast<const char*>(DBFReadTuple(handle_.get(), physical));
   if (!raw) throw TableError("Cannot read table " + path_ + ": " + lastShapelibError);
   return raw;
 }
@@ -259,11 +270,11 @@ std::string DbfTable::Compose(const Record& values, const char* old) {
 
 void DbfTable::Store(int physical, const std::string& record) {
   const QDate today = QDate::currentDate();
-  DBFSetLastModifiedDate(handle_, today.year() - 1900, today.month(), today.day());
+  DBFSetLastModifiedDate(handle_.get(), today.year() - 1900, today.month(), today.day());
   lastShapelibError.clear();
-  if (!DBFWriteTuple(handle_, physical, const_cast<char*>(record.data())))
+  if (!DBFWriteTuple(handle_.get(), physical, const_cast<char*>(record.data())))
     throw TableError("Cannot write table " + path_ + ": " + lastShapelibError);
-  DBFUpdateHeader(handle_);  // writes the record and the count, then flushes to disk
+  DBFUpdateHeader(handle_.get());  // writes the record and the count, then flushes to disk
   std::FILE* f = reinterpret_cast<std::FILE*>(handle_->fp);
   if (std::ferror(f)) {
     std::clearerr(f);
@@ -273,7 +284,7 @@ void DbfTable::Store(int physical, const std::string& record) {
 
 std::int64_t DbfTable::AppendRecord(const Record& values) {
   CheckWritable();
-  const int physical = DBFGetRecordCount(handle_);
+  const int physical = DBFGetRecordCount(handle_.get());
   Store(physical, Compose(values, nullptr));
   ++physicalCount_;
   if (hasDeleted_) live_.push_back(static_cast<std::uint32_t>(physical));
@@ -290,9 +301,9 @@ void DbfTable::UpdateRecord(std::int64_t index, const Record& values) {
 void DbfTable::DeleteRecord(std::int64_t index) {
   CheckWritable();
   const int physical = Physical(index);
-  if (!DBFMarkRecordDeleted(handle_, physical, 1))
+  if (!DBFMarkRecordDeleted(handle_.get(), physical, 1))
     throw TableError("Cannot delete from table " + path_ + ": " + lastShapelibError);
-  DBFUpdateHeader(handle_);
+  DBFUpdateHeader(handle_.get());
   if (!hasDeleted_) {
     live_.resize(static_cast<std::size_t>(physicalCount_));
     for (std::size_t p = 0; p < live_.size(); ++p) live_[p] = static_cast<std::uint32_t>(p);
@@ -309,7 +320,7 @@ void CreateDbfTable(const std::string& path, const std::vector<DbfColumnSpec>& c
   lastShapelibError.clear();
   const std::string codePage = "LDID/" + std::to_string(languageDriver);
   tablePath = path;
-  DBFHandle h = DBFCreateLL(path.c_str(), codePage.c_str(), &hooks);
+  DbfHandle h(DBFCreateLL(path.c_str(), codePage.c_str(), &hooks));
   tablePath.clear();
   if (!h) throw TableError("Cannot create table " + path + ": " + lastShapelibError);
   bool memo = false;
@@ -318,12 +329,13 @@ void CreateDbfTable(const std::string& path, const std::vector<DbfColumnSpec>& c
     if (c.type == 'L') width = 1;
     if (c.type == 'D') width = 8;
     if (c.type == 'M') width = 10, memo = true;
-    if (DBFAddNativeFieldType(h, c.name.c_str(), c.type, width, c.decimals) < 0) {
-      DBFClose(h);
-      throw TableError("Cannot add field " + c.name + " to table " + path + ": " + lastShapelibError);
+    if (DBFAddNativeFieldType(h.get(), c.name.c_str(), c.type, width, c.decimals) < 0) {
+      std::string message = "Cannot add field " + c.name;
+      message.append(" to table ").append(path).append(": ").append(lastShapelibError);
+      throw TableError(message);
     }
   }
-  DBFClose(h);
+  h.reset();
   if (!memo) return;
   // shapelib writes a plain dBase III header; a table with memos says so in its first byte.
   std::FILE* f = std::fopen(path.c_str(), "rb+");

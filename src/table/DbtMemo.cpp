@@ -91,7 +91,8 @@ std::string DbtMemo::Read(std::uint32_t block) {
   std::uint64_t at = start;
   char chunk[kDefaultBlock];
   while (at < size) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, size - at));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, size - at));
     ReadAt(at, chunk, n);
     const void* end = std::memchr(chunk, 0x1A, n);
     if (end) {
@@ -106,13 +107,13 @@ std::string DbtMemo::Read(std::uint32_t block) {
 
 std::uint32_t DbtMemo::Write(std::string_view text) {
   if (!writable_) throw TableError("Memo file " + path_ + " is read-only");
-  unsigned char head[4];
-  ReadAt(0, reinterpret_cast<char*>(head), 4);
-  std::uint32_t block = GetLe32(head);
-  // Never write over the header or before the end of what is already there.
+  // A new memo goes at the end of the file, never over the header or what is there. The
+  // header's next free block is not trusted: in a damaged file it may lie terabytes away, and
+  // writing there would leave a file that large with a hole for every reader to crawl through.
   const std::uint64_t size = FileSize(fd_);
-  const std::uint32_t firstFree = static_cast<std::uint32_t>((size + blockSize_ - 1) / blockSize_);
-  if (block == 0 || block < firstFree) block = std::max<std::uint32_t>(firstFree, 1);
+  const std::uint64_t end = (size + blockSize_ - 1) / blockSize_;
+  if (end >= 0xFFFFFFFFull) throw TableError("Memo file " + path_ + " is full");
+  const std::uint32_t block = std::max<std::uint32_t>(static_cast<std::uint32_t>(end), 1);
 
   std::string data;
   if (dBase4_) {
@@ -125,7 +126,10 @@ std::uint32_t DbtMemo::Write(std::string_view text) {
     data.assign(text);
     data.append("\x1A\x1A");
   }
-  const std::uint32_t blocks = static_cast<std::uint32_t>((data.size() + blockSize_ - 1) / blockSize_);
+  const std::uint32_t blocks =
+      static_cast<std::uint32_t>((data.size() + blockSize_ - 1) / blockSize_);
+  if (std::uint64_t{block} + blocks > 0xFFFFFFFFull)
+    throw TableError("Memo file " + path_ + " is full");
   data.resize(static_cast<std::size_t>(blocks) * blockSize_, '\0');
 
   const int fd = fd_;

@@ -2,6 +2,7 @@
 
 #include "table/ParadoxBlobs.h"
 #include "table/ParadoxHeader.h"
+#include "table/ParadoxValues.h"
 
 extern "C" {  // pxlib's header declares no C linkage of its own
 #include <paradox.h>
@@ -22,6 +23,10 @@ namespace {
 constexpr long kJulianDayOfZero = 1721425;  // Paradox day 1 is 1 January of year 1
 constexpr double kMsPerDay = 86400000.0;
 
+FieldValue DateTimeOrNull(const std::optional<QDateTime>& value) {
+  return value ? FieldValue::DateTime(*value) : FieldValue::Null();
+}
+
 thread_local std::string lastPxError;
 void PxError(pxdoc_t*, int level, const char* message, void*) {
   if (level != PX_Warning) lastPxError = message ? message : "";
@@ -32,21 +37,38 @@ void BootPxlib() {
   std::call_once(once, [] { PX_boot(); });
 }
 
-pxdoc_t* NewDoc() {
+// pxlib's document, closed with its file whichever way its owner ends.
+struct PxDocDelete {
+  void operator()(pxdoc_t* doc) const { PX_delete(doc); }
+};
+using PxDoc = std::unique_ptr<pxdoc_t, PxDocDelete>;
+
+PxDoc NewDoc() {
   BootPxlib();
-  pxdoc_t* doc = PX_new3(PxError, nullptr, nullptr, nullptr, nullptr);
+  PxDoc doc(PX_new3(PxError, nullptr, nullptr, nullptr, nullptr));
   if (!doc) throw TableError("Out of memory for a Paradox table");
   return doc;
 }
 
 char PxType(char letter) {
   switch (letter) {
-    case 'A': return pxfAlpha;      case 'D': return pxfDate;     case 'S': return pxfShort;
-    case 'I': return pxfLong;       case '$': return pxfCurrency; case 'N': return pxfNumber;
-    case 'L': return pxfLogical;    case 'M': return pxfMemoBLOb; case 'B': return pxfBLOb;
-    case 'F': return pxfFmtMemoBLOb; case 'O': return pxfOLE;     case 'G': return pxfGraphic;
-    case 'T': return pxfTime;       case '@': return pxfTimestamp; case '+': return pxfAutoInc;
-    case '#': return pxfBCD;        case 'Y': return pxfBytes;
+    case 'A': return pxfAlpha;
+    case 'D': return pxfDate;
+    case 'S': return pxfShort;
+    case 'I': return pxfLong;
+    case '$': return pxfCurrency;
+    case 'N': return pxfNumber;
+    case 'L': return pxfLogical;
+    case 'M': return pxfMemoBLOb;
+    case 'B': return pxfBLOb;
+    case 'F': return pxfFmtMemoBLOb;
+    case 'O': return pxfOLE;
+    case 'G': return pxfGraphic;
+    case 'T': return pxfTime;
+    case '@': return pxfTimestamp;
+    case '+': return pxfAutoInc;
+    case '#': return pxfBCD;
+    case 'Y': return pxfBytes;
     default: return 0;
   }
 }
@@ -60,7 +82,9 @@ FieldDef PxFieldDef(const pxfield_t& f) {
   d.name = f.px_fname ? f.px_fname : "";
   d.dataSize = f.px_flen;
   switch (f.px_ftype) {
-    case pxfAlpha: d.type = FieldType::ftString, d.size = f.px_flen, d.dataSize = f.px_flen + 1; break;
+    case pxfAlpha:
+      d.type = FieldType::ftString, d.size = f.px_flen, d.dataSize = f.px_flen + 1;
+      break;
     case pxfDate: d.type = FieldType::ftDate; break;
     case pxfShort: d.type = FieldType::ftSmallint; break;
     case pxfLong: d.type = FieldType::ftInteger; break;
@@ -85,7 +109,9 @@ FieldDef PxFieldDef(const pxfield_t& f) {
 std::string StemOf(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   const std::size_t slash = path.find_last_of('/');
-  return (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot) : path;
+  return (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+             ? path.substr(0, dot)
+             : path;
 }
 
 std::string BlobPath(const std::string& path) {
@@ -98,10 +124,9 @@ std::string BlobPath(const std::string& path) {
 class ParadoxTable final : public TableBackend {
  public:
   explicit ParadoxTable(const std::string& path);
-  ~ParadoxTable() override { CloseDoc(); }
 
   const std::vector<FieldDef>& Fields() const override { return fields_; }
-  std::int64_t RecordCount() override { return PX_get_num_records(doc_); }
+  std::int64_t RecordCount() override { return PX_get_num_records(doc_.get()); }
   void ReadRecord(std::int64_t index, Record& out) override;
   std::int64_t AppendRecord(const Record& values) override;
   void UpdateRecord(std::int64_t index, const Record& values) override;
@@ -114,7 +139,6 @@ class ParadoxTable final : public TableBackend {
     int offset;
   };
   void OpenDoc();
-  void CloseDoc();
   void Reopen();
   char* Raw(std::int64_t index);
   FieldValue Parse(std::size_t i, char* record);
@@ -126,7 +150,7 @@ class ParadoxTable final : public TableBackend {
 
   std::string path_;
   ParadoxHeader header_;
-  pxdoc_t* doc_ = nullptr;
+  PxDoc doc_;
   std::vector<FieldDef> fields_;
   std::vector<Column> columns_;
   std::vector<char> buffer_;
@@ -137,41 +161,36 @@ class ParadoxTable final : public TableBackend {
 ParadoxTable::ParadoxTable(const std::string& path)
     : path_(path), header_(ReadParadoxHeader(path)), blobs_(BlobPath(path)) {
   OpenDoc();
-  const int count = PX_get_num_fields(doc_);
-  pxfield_t* f = PX_get_fields(doc_);
+  const int count = PX_get_num_fields(doc_.get());
+  pxfield_t* f = PX_get_fields(doc_.get());
   int offset = 0;
   for (int i = 0; i < count; ++i) {
     fields_.push_back(PxFieldDef(f[i]));
     columns_.push_back({f[i].px_ftype, f[i].px_flen, offset});
     offset += f[i].px_flen;
   }
-  if (offset != PX_get_recordsize(doc_) || offset != header_.recordSize)
+  if (offset != PX_get_recordsize(doc_.get()) || offset != header_.recordSize)
     throw TableError("Table " + path + " is damaged: its record size does not match its fields");
+  // As with a dBase table, memo values without their file are refused at once, not when read.
+  if (std::any_of(columns_.begin(), columns_.end(),
+                  [](const Column& c) { return IsBlob(c.type); }) &&
+      ::access(blobs_.Path().c_str(), R_OK) != 0)
+    throw TableError("Cannot open memo file " + blobs_.Path() + ": " + std::strerror(errno));
   buffer_.assign(static_cast<std::size_t>(offset), '\0');
   perBlock_ = (header_.blockSize - 6) / header_.recordSize;
 }
 
 void ParadoxTable::OpenDoc() {
-  doc_ = NewDoc();
+  PxDoc doc = NewDoc();
   lastPxError.clear();
-  if (PX_open_file(doc_, path_.c_str()) < 0) {
-    PX_delete(doc_);
-    doc_ = nullptr;
-    Fail("Cannot open table " + path_);
-  }
-}
-
-void ParadoxTable::CloseDoc() {
-  if (!doc_) return;
-  PX_close(doc_);
-  PX_delete(doc_);
-  doc_ = nullptr;
+  if (PX_open_file(doc.get(), path_.c_str()) < 0) Fail("Cannot open table " + path_);
+  doc_ = std::move(doc);
 }
 
 // pxlib keeps the header's counts in memory until the file is closed: closing and reopening
 // after each change puts everything on disk before Post returns.
 void ParadoxTable::Reopen() {
-  CloseDoc();
+  doc_.reset();
   const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   const bool synced = fd >= 0 && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);
@@ -187,7 +206,8 @@ char* ParadoxTable::Raw(std::int64_t index) {
   if (index < 0 || index >= RecordCount())
     throw TableError("Record " + std::to_string(index + 1) + " is not in table " + path_);
   lastPxError.clear();
-  if (!PX_get_record(doc_, static_cast<int>(index), buffer_.data())) Fail("Cannot read table " + path_);
+  if (!PX_get_record(doc_.get(), static_cast<int>(index), buffer_.data()))
+    Fail("Cannot read table " + path_);
   return buffer_.data();
 }
 
@@ -207,42 +227,42 @@ FieldValue ParadoxTable::Parse(std::size_t i, char* record) {
   switch (c.type) {
     case pxfAlpha:
     case pxfBytes: {
-      const int r = c.type == pxfAlpha ? PX_get_data_alpha(doc_, p, c.size, &text)
-                                       : PX_get_data_bytes(doc_, p, c.size, &text);
+      const int r = c.type == pxfAlpha ? PX_get_data_alpha(doc_.get(), p, c.size, &text)
+                                       : PX_get_data_bytes(doc_.get(), p, c.size, &text);
       if (r <= 0 || !text) return FieldValue::Null();
-      std::string value = c.type == pxfAlpha ? std::string(text) : std::string(text, static_cast<std::size_t>(c.size));
-      doc_->free(doc_, text);
+      std::string value = c.type == pxfAlpha ? std::string(text)
+                                             : std::string(text, static_cast<std::size_t>(c.size));
+      doc_->free(doc_.get(), text);
       return FieldValue::Text(std::move(value));
     }
     case pxfShort:
-      return PX_get_data_short(doc_, p, c.size, &s) > 0 ? FieldValue::Integer(s) : FieldValue::Null();
+      return PX_get_data_short(doc_.get(), p, c.size, &s) > 0 ? FieldValue::Integer(s)
+                                                              : FieldValue::Null();
     case pxfLong:
     case pxfAutoInc:
-      return PX_get_data_long(doc_, p, c.size, &l) > 0 ? FieldValue::Integer(l) : FieldValue::Null();
+      return PX_get_data_long(doc_.get(), p, c.size, &l) > 0 ? FieldValue::Integer(l)
+                                                             : FieldValue::Null();
     case pxfCurrency:
     case pxfNumber:
-      return PX_get_data_double(doc_, p, c.size, &d) > 0 ? FieldValue::Float(d) : FieldValue::Null();
+      return PX_get_data_double(doc_.get(), p, c.size, &d) > 0 ? FieldValue::Float(d)
+                                                               : FieldValue::Null();
     case pxfLogical:
-      return PX_get_data_byte(doc_, p, c.size, &b) > 0 ? FieldValue::Boolean(b != 0) : FieldValue::Null();
+      return PX_get_data_byte(doc_.get(), p, c.size, &b) > 0 ? FieldValue::Boolean(b != 0)
+                                                             : FieldValue::Null();
+    // A damaged file may hold any number here: one that is no date reads as no value.
     case pxfDate:
-      if (PX_get_data_long(doc_, p, c.size, &l) <= 0) return FieldValue::Null();
-      return FieldValue::DateTime(WallClock(QDate::fromJulianDay(l + kJulianDayOfZero)));
+      if (PX_get_data_long(doc_.get(), p, c.size, &l) <= 0) return FieldValue::Null();
+      return DateTimeOrNull(ParadoxDate(l));
     case pxfTime:
-      if (PX_get_data_long(doc_, p, c.size, &l) <= 0) return FieldValue::Null();
-      return FieldValue::DateTime(WallClock(QDate(1899, 12, 30), QTime::fromMSecsSinceStartOfDay(static_cast<int>(l))));
-    case pxfTimestamp: {
-      if (PX_get_data_double(doc_, p, c.size, &d) <= 0) return FieldValue::Null();
-      const double days = std::floor(d / kMsPerDay);
-      const QDate date = QDate::fromJulianDay(static_cast<qint64>(days) + kJulianDayOfZero);
-      const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(d - days * kMsPerDay));
-      return FieldValue::DateTime(WallClock(date, time));
-    }
+      if (PX_get_data_long(doc_.get(), p, c.size, &l) <= 0) return FieldValue::Null();
+      return DateTimeOrNull(ParadoxTime(l));
+    case pxfTimestamp:
+      if (PX_get_data_double(doc_.get(), p, c.size, &d) <= 0) return FieldValue::Null();
+      return DateTimeOrNull(ParadoxTimestamp(d));
     case pxfBCD: {
-      if (PX_get_data_bcd(doc_, reinterpret_cast<unsigned char*>(p), fields_[i].decimals, &text) <= 0 || !text)
-        return FieldValue::Null();
-      const double v = std::strtod(text, nullptr);
-      doc_->free(doc_, text);
-      return FieldValue::Float(v);
+      const auto value =
+          ReadParadoxBcd(reinterpret_cast<const unsigned char*>(p), fields_[i].decimals);
+      return value ? FieldValue::Float(*value) : FieldValue::Null();
     }
     default:
       if (IsBlob(c.type)) {
@@ -280,49 +300,53 @@ void ParadoxTable::Put(std::size_t i, const FieldValue& value, char* record) {
     case pxfAlpha: {
       if (!bytes) wrongType();
       std::string text = bytes->substr(0, static_cast<std::size_t>(c.size));
-      PX_put_data_alpha(doc_, p, c.size, text.data());
+      PX_put_data_alpha(doc_.get(), p, c.size, text.data());
       return;
     }
     case pxfBytes: {
       if (!bytes) wrongType();
       std::string data = *bytes;
       data.resize(static_cast<std::size_t>(c.size), '\0');
-      PX_put_data_bytes(doc_, p, c.size, data.data());
+      PX_put_data_bytes(doc_.get(), p, c.size, data.data());
       return;
     }
-    case pxfShort: PX_put_data_short(doc_, p, c.size, static_cast<short>(range(-32767, 32767))); return;
+    case pxfShort:
+      PX_put_data_short(doc_.get(), p, c.size, static_cast<short>(range(-32767, 32767)));
+      return;
     case pxfLong:
-    case pxfAutoInc: PX_put_data_long(doc_, p, c.size, static_cast<int>(range(-2147483647, 2147483647))); return;
+    case pxfAutoInc:
+      PX_put_data_long(doc_.get(), p, c.size, static_cast<int>(range(-2147483647, 2147483647)));
+      return;
     case pxfCurrency:
     case pxfNumber:
       if (!real && !integer) wrongType();
-      PX_put_data_double(doc_, p, c.size, real ? *real : static_cast<double>(*integer));
+      PX_put_data_double(doc_.get(), p, c.size, real ? *real : static_cast<double>(*integer));
       return;
     case pxfLogical:
       if (!boolean) wrongType();
-      PX_put_data_byte(doc_, p, c.size, *boolean ? 1 : 0);
+      PX_put_data_byte(doc_.get(), p, c.size, *boolean ? 1 : 0);
       return;
     case pxfDate:
       if (!moment) wrongType();
-      PX_put_data_long(doc_, p, c.size, static_cast<int>(moment->date().toJulianDay() - kJulianDayOfZero));
+      PX_put_data_long(doc_.get(), p, c.size,
+                       static_cast<int>(moment->date().toJulianDay() - kJulianDayOfZero));
       return;
     case pxfTime:
       if (!moment) wrongType();
-      PX_put_data_long(doc_, p, c.size, moment->time().msecsSinceStartOfDay());
+      PX_put_data_long(doc_.get(), p, c.size, moment->time().msecsSinceStartOfDay());
       return;
     case pxfTimestamp:
       if (!moment) wrongType();
-      PX_put_data_double(doc_, p, c.size,
-                         static_cast<double>(moment->date().toJulianDay() - kJulianDayOfZero) * kMsPerDay +
-                             moment->time().msecsSinceStartOfDay());
+      PX_put_data_double(
+          doc_.get(), p, c.size,
+          static_cast<double>(moment->date().toJulianDay() - kJulianDayOfZero) * kMsPerDay +
+              moment->time().msecsSinceStartOfDay());
       return;
-    case pxfBCD: {
+    case pxfBCD:
       if (!real && !integer) wrongType();
-      char text[64];
-      std::snprintf(text, sizeof text, "%.*f", fields_[i].decimals, real ? *real : static_cast<double>(*integer));
-      PX_put_data_bcd(doc_, p, fields_[i].decimals, text);
+      WriteParadoxBcd(real ? *real : static_cast<double>(*integer), fields_[i].decimals,
+                      reinterpret_cast<unsigned char*>(p));
       return;
-    }
     default:
       if (!IsBlob(c.type)) throw TableError("Field " + name + " cannot be written");
       if (!bytes) wrongType();
@@ -351,7 +375,8 @@ int ParadoxTable::SlotOf(std::int64_t index) {
   int deleted = 0;
   pxdatablockinfo_t info{};
   lastPxError.clear();
-  if (PX_get_record2(doc_, static_cast<int>(index), buffer_.data(), &deleted, &info) == nullptr)
+  if (PX_get_record2(doc_.get(), static_cast<int>(index), buffer_.data(), &deleted, &info) ==
+      nullptr)
     Fail("Cannot read table " + path_);
   return (info.number - 1) * perBlock_ + info.recno;
 }
@@ -369,11 +394,12 @@ std::int64_t ParadoxTable::AppendRecord(const Record& values) {
   int slot = 0;
   if (count > 0) {
     slot = SlotOf(count - 1) + 1;
-    if (slot % perBlock_ == 0 && slot / perBlock_ < header_.fileBlocks) slot = header_.fileBlocks * perBlock_;
+    if (slot % perBlock_ == 0 && slot / perBlock_ < header_.fileBlocks)
+      slot = header_.fileBlocks * perBlock_;
   }
   std::string record = Compose(values, nullptr);
   lastPxError.clear();
-  if (PX_put_recordn(doc_, record.data(), slot) < 0) Fail("Cannot write table " + path_);
+  if (PX_put_recordn(doc_.get(), record.data(), slot) < 0) Fail("Cannot write table " + path_);
   Reopen();
   header_ = ReadParadoxHeader(path_);
   if (RecordCount() != count + 1) throw TableError("Cannot write table " + path_);
@@ -387,7 +413,7 @@ void ParadoxTable::UpdateRecord(std::int64_t index, const Record& values) {
   const int slot = SlotOf(index);
   std::string record = Compose(values, old.data());
   lastPxError.clear();
-  if (PX_put_recordn(doc_, record.data(), slot) < 0) Fail("Cannot write table " + path_);
+  if (PX_put_recordn(doc_.get(), record.data(), slot) < 0) Fail("Cannot write table " + path_);
   Reopen();
 }
 
@@ -396,45 +422,52 @@ void ParadoxTable::DeleteRecord(std::int64_t index) {
   if (index < 0 || index >= RecordCount())
     throw TableError("Record " + std::to_string(index + 1) + " is not in table " + path_);
   lastPxError.clear();
-  if (PX_delete_record(doc_, static_cast<int>(index)) < 0) Fail("Cannot delete from table " + path_);
+  if (PX_delete_record(doc_.get(), static_cast<int>(index)) < 0)
+    Fail("Cannot delete from table " + path_);
   Reopen();
 }
 
 }  // namespace
 
 void CreateParadoxTable(const std::string& path, const std::vector<ParadoxColumnSpec>& columns) {
-  pxdoc_t* doc = NewDoc();
-  auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, sizeof(pxfield_t) * columns.size(), "fields"));
+  for (const ParadoxColumnSpec& c : columns)
+    if (PxType(c.type) == 0)
+      throw TableError("Unknown Paradox field type " + std::string(1, c.type));
+  PxDoc doc = NewDoc();
+  auto* fields =
+      static_cast<pxfield_t*>(doc->malloc(doc.get(), sizeof(pxfield_t) * columns.size(), "fields"));
   bool blobs = false;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const ParadoxColumnSpec& c = columns[i];
     pxfield_t& f = fields[i];
-    f.px_fname = PX_strdup(doc, c.name.c_str());
+    f.px_fname = PX_strdup(doc.get(), c.name.c_str());
     f.px_ftype = PxType(c.type);
     f.px_fdc = 0;
     switch (c.type) {
-      case 'A': case 'Y': f.px_flen = c.size; break;
+      case 'A':
+      case 'Y': f.px_flen = c.size; break;
       case 'S': f.px_flen = 2; break;
       case 'L': f.px_flen = 1; break;
-      case '$': case 'N': case '@': f.px_flen = 8; break;
-      case '#': f.px_flen = 17, f.px_fdc = c.size; break;
-      case 'M': case 'F': case 'B': case 'G': case 'O': f.px_flen = c.size + 10, blobs = true; break;
+      case '$':
+      case 'N':
+      case '@': f.px_flen = 8; break;
+      case '#': f.px_flen = kParadoxBcdBytes, f.px_fdc = c.size; break;
+      case 'M':
+      case 'F':
+      case 'B':
+      case 'G':
+      case 'O': f.px_flen = c.size + 10, blobs = true; break;
       default: f.px_flen = 4; break;
-    }
-    if (f.px_ftype == 0) {
-      PX_delete(doc);
-      throw TableError("Unknown Paradox field type " + std::string(1, c.type));
     }
   }
   lastPxError.clear();
   // pxlib takes over the field list.
-  if (PX_create_file(doc, fields, static_cast<int>(columns.size()), path.c_str(), pxfFileTypNonIndexDB) < 0) {
-    PX_delete(doc);
-    throw TableError("Cannot create table " + path + (lastPxError.empty() ? "" : ": " + lastPxError));
-  }
-  const bool blobFile = !blobs || PX_set_blob_file(doc, (StemOf(path) + ".mb").c_str()) >= 0;
-  PX_close(doc);
-  PX_delete(doc);
+  if (PX_create_file(doc.get(), fields, static_cast<int>(columns.size()), path.c_str(),
+                     pxfFileTypNonIndexDB) < 0)
+    throw TableError("Cannot create table " + path +
+                     (lastPxError.empty() ? "" : ": " + lastPxError));
+  const bool blobFile = !blobs || PX_set_blob_file(doc.get(), (StemOf(path) + ".mb").c_str()) >= 0;
+  doc.reset();
   if (!blobFile) throw TableError("Cannot create blob file for table " + path);
 }
 

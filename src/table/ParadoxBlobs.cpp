@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::uint64_t kChunk = 4096;
 constexpr int kPointerSize = 10;
-constexpr int kSingleHeader = 9;      // type 2: type, chunks, length, version
-constexpr int kSubHeader = 12;        // type 3: type, chunks, then 64 five-byte entries
+constexpr int kSingleHeader = 9;  // type 2: type, chunks, length, version
+constexpr int kSubHeader = 12;    // type 3: type, chunks, then 64 five-byte entries
 constexpr unsigned kSingleIndex = 0xFF;
 
 std::uint32_t Le32(const unsigned char* p) {
@@ -54,7 +54,8 @@ std::optional<std::string> ParadoxBlobs::Read(const unsigned char* field, int si
   if (length == 0) return std::nullopt;
   if (length <= static_cast<std::uint32_t>(leader))
     return std::string(reinterpret_cast<const char*>(field), length);
-  if (!Open(false)) throw TableError("Cannot open blob file " + path_ + ": " + std::strerror(errno));
+  if (!Open(false))
+    throw TableError("Cannot open blob file " + path_ + ": " + std::strerror(errno));
 
   struct stat st {};
   if (::fstat(fd_, &st) != 0) throw TableError("Cannot read blob file " + path_);
@@ -62,7 +63,8 @@ std::optional<std::string> ParadoxBlobs::Read(const unsigned char* field, int si
   const std::uint64_t block = offset & ~0xFFull;
   const unsigned index = offset & 0xFF;
   auto readAt = [&](std::uint64_t at, void* buf, std::size_t n) {
-    if (at + n > fileSize || ::pread(fd_, buf, n, static_cast<off_t>(at)) != static_cast<ssize_t>(n))
+    if (at + n > fileSize ||
+        ::pread(fd_, buf, n, static_cast<off_t>(at)) != static_cast<ssize_t>(n))
       throw TableError("Blob file " + path_ + " is damaged");
   };
   std::uint64_t dataAt = 0;
@@ -76,9 +78,11 @@ std::optional<std::string> ParadoxBlobs::Read(const unsigned char* field, int si
     readAt(block, head, sizeof head);
     if (head[0] != 3 || index >= 64) throw TableError("Blob file " + path_ + " is damaged");
     unsigned char entry[5];
-    readAt(block + kSubHeader + index * 5u, entry, sizeof entry);
-    dataAt = block + entry[0] * 16u;
+    readAt(block + kSubHeader + std::uint64_t{index} * 5, entry, sizeof entry);
+    dataAt = block + std::uint64_t{entry[0]} * 16;
   }
+  // The length comes from the record: the file's size bounds it before anything is allocated.
+  if (dataAt + length > fileSize) throw TableError("Blob file " + path_ + " is damaged");
   std::string value(length, '\0');
   readAt(dataAt, value.data(), value.size());
   return value;
@@ -88,7 +92,8 @@ void ParadoxBlobs::Write(std::string_view value, unsigned char* field, int size)
   const int leader = size - kPointerSize;
   std::memset(field, 0, static_cast<std::size_t>(size));
   if (value.empty()) return;
-  std::memcpy(field, value.data(), std::min<std::size_t>(value.size(), static_cast<std::size_t>(leader)));
+  std::memcpy(field, value.data(),
+              std::min<std::size_t>(value.size(), static_cast<std::size_t>(leader)));
   unsigned char* pointer = field + leader;
   PutLe32(pointer + 4, static_cast<std::uint32_t>(value.size()));
   if (value.size() <= static_cast<std::size_t>(leader)) return;  // the leader holds it all
@@ -97,7 +102,8 @@ void ParadoxBlobs::Write(std::string_view value, unsigned char* field, int size)
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || st.st_size == 0)
     throw TableError("Blob file " + path_ + " is damaged");
-  const std::uint64_t block = (static_cast<std::uint64_t>(st.st_size) + kChunk - 1) / kChunk * kChunk;
+  const std::uint64_t block =
+      (static_cast<std::uint64_t>(st.st_size) + kChunk - 1) / kChunk * kChunk;
   const std::uint64_t chunks = (kSingleHeader + value.size() + kChunk - 1) / kChunk;
   if (block > 0xFFFFFF00ull || chunks > 0xFFFF) throw TableError("Blob file " + path_ + " is full");
   std::string data(chunks * kChunk, '\0');
@@ -107,7 +113,8 @@ void ParadoxBlobs::Write(std::string_view value, unsigned char* field, int size)
   PutLe32(head + 3, static_cast<std::uint32_t>(value.size()));
   PutLe16(head + 7, 1);
   std::memcpy(data.data() + kSingleHeader, value.data(), value.size());
-  if (::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(block)) != static_cast<ssize_t>(data.size()) ||
+  if (::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(block)) !=
+          static_cast<ssize_t>(data.size()) ||
       ::fsync(fd_) != 0)
     throw TableError("Cannot write blob file " + path_ + ": " + std::strerror(errno));
   PutLe32(pointer, static_cast<std::uint32_t>(block | kSingleIndex));

@@ -14,6 +14,7 @@ class ParadoxBlobs {
  public:
   explicit ParadoxBlobs(std::string path);  // the .mb file; it need not exist
   ~ParadoxBlobs();
+  const std::string& Path() const { return path_; }
   ParadoxBlobs(const ParadoxBlobs&) = delete;
   ParadoxBlobs& operator=(const ParadoxBlobs&) = delete;
 

@@ -77,25 +77,29 @@ class SqlTable final : public TableBackend {
   void Fetch(std::int64_t index);
   std::int64_t PositionOfKey(const QVariant& key);
   bool InWindow(std::int64_t index) const {
-    return index >= windowStart_ && index < windowStart_ + static_cast<std::int64_t>(window_.size());
+    return index >= windowStart_ &&
+           index < windowStart_ + static_cast<std::int64_t>(window_.size());
   }
   QString Identify(std::int64_t index, const Record& old, QVariantList& params) const;
   std::int64_t PlaceOf(const Record& values);
-  void Change(const QString& sql, const QVariantList& params);
+  void Change(const QString& sql, const QVariantList& params, const QString& where,
+              const QVariantList& whereParams);
   // A refused change may mean others changed the table: what was read and counted is forgotten.
-  void ChangeOrForget(const QString& sql, const QVariantList& params);
+  void ChangeOrForget(const QString& sql, const QVariantList& params, const QString& where,
+                      const QVariantList& whereParams);
+  TableError MoreThanOnce() const;
 
   Connection connection_;
   std::string shown_;  // the database as error messages name it, passwords masked
   bool sqlite_ = false;
   QString tableName_, table_;  // as the database names it, and quoted
   std::vector<FieldDef> fields_;
-  QStringList columns_;        // quoted
-  QString select_;             // "SELECT columns[, key] FROM table"
+  QStringList columns_;  // quoted
+  QString select_;       // "SELECT columns[, key] FROM table"
   bool integerKey_ = false;
-  QString key_;                // quoted key expression (integer key)
-  int keyField_ = -1;          // the key's field, when it is one of the columns
-  std::vector<int> identity_;  // fields that find a record without an integer key
+  QString key_;                   // quoted key expression (integer key)
+  int keyField_ = -1;             // the key's field, when it is one of the columns
+  std::vector<int> identity_;     // fields that find a record without an integer key
   bool primaryIdentity_ = false;  // identity_ is the primary key, not every column
   QString orderBy_;
 
@@ -118,7 +122,8 @@ SqlTable::SqlTable(const QString& driver, const QString& databaseName, const std
     throw TableError("Cannot open database " + shown_ + ": the program has not started Qt");
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_.name);
-    if (!db.isValid()) throw TableError("The " + driver.toStdString() + " database driver is not installed");
+    if (!db.isValid())
+      throw TableError("The " + driver.toStdString() + " database driver is not installed");
     db.setDatabaseName(databaseName);
     if (!sqlite_) db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
     if (!db.open()) Fail("Cannot open database " + shown_, db.lastError());
@@ -206,12 +211,14 @@ void SqlTable::ChooseOrder() {
     }
   }
   if (integerKey_) {
-    select_ = QStringLiteral("SELECT %1, %2 FROM %3").arg(columns_.join(QStringLiteral(", ")), key_, table_);
+    select_ = QStringLiteral("SELECT %1, %2 FROM %3")
+                  .arg(columns_.join(QStringLiteral(", ")), key_, table_);
     orderBy_ = key_;
     return;
   }
   for (int i = 0; i < primary.count(); ++i) {
-    const auto at = columns_.indexOf(db.driver()->escapeIdentifier(primary.fieldName(i), QSqlDriver::FieldName));
+    const auto at = columns_.indexOf(
+        db.driver()->escapeIdentifier(primary.fieldName(i), QSqlDriver::FieldName));
     if (at >= 0) identity_.push_back(static_cast<int>(at));
   }
   primaryIdentity_ = !identity_.empty() && static_cast<int>(identity_.size()) == primary.count();
@@ -290,10 +297,13 @@ void SqlTable::KeyRemoved(std::int64_t key) {
   }
 }
 
-QString SqlTable::Limited(const QString& selectWhere, const QString& order, int rows, std::int64_t offset) const {
+QString SqlTable::Limited(const QString& selectWhere, const QString& order, int rows,
+                          std::int64_t offset) const {
   if (Db().driver()->dbmsType() == QSqlDriver::MSSqlServer)
     return QStringLiteral("%1 ORDER BY %2 OFFSET %3 ROWS FETCH NEXT %4 ROWS ONLY")
-        .arg(selectWhere, order).arg(offset).arg(rows);
+        .arg(selectWhere, order)
+        .arg(offset)
+        .arg(rows);
   QString sql = QStringLiteral("%1 ORDER BY %2 LIMIT %3").arg(selectWhere, order).arg(rows);
   if (offset > 0) sql += QStringLiteral(" OFFSET %1").arg(offset);
   return sql;
@@ -322,7 +332,8 @@ std::int64_t SqlTable::KeyAt(std::int64_t index) {
     while (q.next()) keys_.push_back(q.value(0).toLongLong());
   }
   if (index >= static_cast<std::int64_t>(keys_.size()))
-    throw TableError("Record " + std::to_string(index + 1) + " is no longer in table " + ToAnsi(tableName_));
+    throw TableError("Record " + std::to_string(index + 1) + " is no longer in table " +
+                     ToAnsi(tableName_));
   return keys_[static_cast<std::size_t>(index)];
 }
 
@@ -334,9 +345,11 @@ void SqlTable::Fetch(std::int64_t index) {
   std::int64_t start = index;
   if (integerKey_) {
     if (next)
-      q = Run(Limited(select_ + QStringLiteral(" WHERE %1 > ?").arg(key_), key_, kWindow, 0), {qlonglong(windowKeys_.back())});
+      q = Run(Limited(select_ + QStringLiteral(" WHERE %1 > ?").arg(key_), key_, kWindow, 0),
+              {qlonglong(windowKeys_.back())});
     else if (prior)
-      q = Run(Limited(select_ + QStringLiteral(" WHERE %1 < ?").arg(key_), key_ + QStringLiteral(" DESC"), kWindow, 0),
+      q = Run(Limited(select_ + QStringLiteral(" WHERE %1 < ?").arg(key_),
+                      key_ + QStringLiteral(" DESC"), kWindow, 0),
               {qlonglong(windowKeys_.front())});
     else if (index == 0)
       q = Run(Limited(select_, key_, kJumpWindow, 0));
@@ -352,7 +365,9 @@ void SqlTable::Fetch(std::int64_t index) {
   const int n = static_cast<int>(fields_.size());
   while (q.next()) {
     Record r(fields_.size());
-    for (int i = 0; i < n; ++i) r[static_cast<std::size_t>(i)] = SqlToValue(q.value(i), fields_[static_cast<std::size_t>(i)].type);
+    for (int i = 0; i < n; ++i)
+      r[static_cast<std::size_t>(i)] =
+          SqlToValue(q.value(i), fields_[static_cast<std::size_t>(i)].type);
     window_.push_back(std::move(r));
     if (integerKey_) windowKeys_.push_back(q.value(n).toLongLong());
   }
@@ -388,7 +403,8 @@ void SqlTable::ReadRecord(std::int64_t index, Record& out) {
     throw TableError("Record " + std::to_string(index + 1) + " is not in table " + ToAnsi(tableName_));
   if (!InWindow(index)) Fetch(index);
   if (!InWindow(index))
-    throw TableError("Record " + std::to_string(index + 1) + " is no longer in table " + ToAnsi(tableName_));
+    throw TableError("Record " + std::to_string(index + 1) + " is no longer in table " +
+                     ToAnsi(tableName_));
   out = window_[static_cast<std::size_t>(index - windowStart_)];
 }
 
@@ -410,10 +426,20 @@ QString SqlTable::Identify(std::int64_t index, const Record& old, QVariantList& 
   return terms.join(QStringLiteral(" AND "));
 }
 
-// A change must hit exactly the one record; without a key a duplicate would be hit as well, so
-// the change is undone.
-void SqlTable::Change(const QString& sql, const QVariantList& params) {
+// A change must hit exactly the one record; without a key a duplicate would be hit as well. So
+// the rows a change would hit are counted first: some connections cannot undo a change (an ODBC
+// driver may accept a transaction and commit every statement all the same). The transaction
+// still undoes a duplicate that appears between the count and the change, where it can.
+void SqlTable::Change(const QString& sql, const QVariantList& params, const QString& where,
+                      const QVariantList& whereParams) {
   QSqlDatabase db = Db();
+  if (!integerKey_ && !primaryIdentity_) {
+    QSqlQuery matching =
+        Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table_, where), whereParams);
+    const bool several = matching.next() && matching.value(0).toLongLong() > 1;
+    matching.finish();
+    if (several) throw MoreThanOnce();
+  }
   const bool transaction = !integerKey_ && db.transaction();
   QSqlQuery q(db);
   if (!q.prepare(sql)) Fail("Cannot change table " + ToAnsi(tableName_), q.lastError());
@@ -424,16 +450,23 @@ void SqlTable::Change(const QString& sql, const QVariantList& params) {
     Fail("Cannot change table " + ToAnsi(tableName_), error);
   }
   const int affected = q.numRowsAffected();
-  if (affected != 1 && transaction) db.rollback();
-  else if (transaction && !db.commit()) Fail("Cannot change table " + ToAnsi(tableName_), db.lastError());
+  if (affected != 1 && transaction)
+    db.rollback();
+  else if (transaction && !db.commit())
+    Fail("Cannot change table " + ToAnsi(tableName_), db.lastError());
   if (affected == 0) throw TableError("The record was changed or deleted by another user");
-  if (affected > 1 && transaction)
-    throw TableError("Table " + ToAnsi(tableName_) + " has no key and holds this record more than once");
+  if (affected > 1) throw MoreThanOnce();
 }
 
-void SqlTable::ChangeOrForget(const QString& sql, const QVariantList& params) {
+TableError SqlTable::MoreThanOnce() const {
+  return TableError("Table " + ToAnsi(tableName_) +
+                    " has no key and holds this record more than once");
+}
+
+void SqlTable::ChangeOrForget(const QString& sql, const QVariantList& params,
+                              const QString& where, const QVariantList& whereParams) {
   try {
-    Change(sql, params);
+    Change(sql, params, where, whereParams);
   } catch (...) {
     Reload();
     throw;
@@ -478,10 +511,10 @@ std::int64_t SqlTable::AppendRecord(const Record& values) {
     marks << QStringLiteral("?");
     params << ValueToSql(values[i], fields_[i].type, sqlite_);
   }
-  const QString sql = names.isEmpty()
-                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
-                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(table_, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(table_, names.join(QStringLiteral(", ")),
+                                                 marks.join(QStringLiteral(", ")));
   QSqlQuery q(Db());
   if (!q.prepare(sql)) Fail("Cannot add to table " + ToAnsi(tableName_), q.lastError());
   for (const QVariant& p : params) q.addBindValue(p);
@@ -530,10 +563,12 @@ std::int64_t SqlTable::PlaceOf(const Record& values) {
     marks << QStringLiteral("?");
     params << ValueToSql(values[at], fields_[at].type, sqlite_);
   }
-  const QString condition = names.size() == 1
-      ? names[0] + QStringLiteral(" < ?")
-      : QStringLiteral("(%1) < (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-  QSqlQuery q = Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table_, condition), params);
+  const QString condition = names.size() == 1 ? names[0] + QStringLiteral(" < ?")
+                                              : QStringLiteral("(%1) < (%2)")
+                                                    .arg(names.join(QStringLiteral(", ")),
+                                                         marks.join(QStringLiteral(", ")));
+  QSqlQuery q =
+      Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table_, condition), params);
   return q.next() ? q.value(0).toLongLong() : RecordCount() - 1;
 }
 
@@ -548,10 +583,11 @@ void SqlTable::UpdateRecord(std::int64_t index, const Record& values) {
     params << ValueToSql(values[i], fields_[i].type, sqlite_);
   }
   if (sets.isEmpty()) return;
-  const QString where = Identify(index, old, params);
+  QVariantList whereParams;
+  const QString where = Identify(index, old, whereParams);
   ChangeOrForget(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                      .arg(table_, sets.join(QStringLiteral(", ")), where),
-                 params);
+                 params + whereParams, where, whereParams);
   ForgetWindow();
   // A changed key moves the record: the key range is looked up again when next needed.
   if (keyField_ >= 0 &&
@@ -568,7 +604,8 @@ void SqlTable::DeleteRecord(std::int64_t index) {
   const QString where = Identify(index, old, params);
   const std::int64_t key =
       integerKey_ ? windowKeys_[static_cast<std::size_t>(index - windowStart_)] : 0;
-  ChangeOrForget(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where), params);
+  ChangeOrForget(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where), params, where,
+                 params);
   ForgetWindow();
   if (integerKey_)
     KeyRemoved(key);
@@ -584,7 +621,8 @@ std::unique_ptr<TableBackend> OpenSqliteTable(const std::string& file, const std
 
 std::unique_ptr<TableBackend> OpenOdbcTable(const std::string& source, const std::string& table) {
   const QString text = FromAnsi(source);
-  return std::make_unique<SqlTable>(QStringLiteral("QODBC"), OdbcDatabaseName(text), MaskPasswords(source), table);
+  return std::make_unique<SqlTable>(QStringLiteral("QODBC"), OdbcDatabaseName(text),
+                                    MaskPasswords(source), table);
 }
 
 }  // namespace tsf

@@ -1,7 +1,9 @@
 #pragma once
 // The viewer on Qt WebEngine: loads and shows local files, and previews and prints them on one
 // printer it keeps, so that page setup and the last print dialog choice apply to later prints.
+// Loads and prints go through one queue, in the order asked.
 #include "base/DocumentViewer.h"
+#include "viewer/PageQueue.h"
 
 #include <QPrinter>
 #include <QWebEngineView>
@@ -26,11 +28,8 @@ class WebEngineViewer final : public QWebEngineView, public DocumentViewer {
   QPrinter& Printer() { return printer_; }
 
  private:
-  // One print at a time: the page refuses a second while the first runs.
-  bool StartPrint(QPrinter* printer);
-
   QPrinter printer_{QPrinter::HighResolution};
-  bool printing_ = false;
+  PageQueue* queue_;
 };
 
 }  // namespace tsf

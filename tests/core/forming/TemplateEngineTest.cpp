@@ -1,18 +1,16 @@
 // Forming documents: the template language, the formed file and what the viewer is told.
-#include <gtest/gtest.h>
-
 #include "FileSizeLimit.h"
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QTemporaryDir>
-#include <csignal>
-
 #include "FormingFixture.h"
 #include "TestDoubles.h"
 #include "base/Charset.h"
 #include "forming/TemplateEngine.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace tsf {
 namespace {
@@ -312,7 +310,7 @@ TEST_F(TemplateEngineTest, AFileThatCannotBeCreatedIsReportedAndNotShown) {
   EXPECT_EQ(prompts_.shown.back().text, "Unable to create file /no-such-folder-for-forming/f.htm!");
 }
 
-TEST_F(TemplateEngineTest, AWriteThatFailsIsNotReportedAsSuccess) {
+TEST_F(TemplateEngineTest, AFileNotWrittenWholeIsReportedAndNotShown) {
   auto context = Context();
   std::string dir = Dir();
   const std::string text = std::string(1000, 'x') + "![NAME]";
@@ -323,8 +321,12 @@ TEST_F(TemplateEngineTest, AWriteThatFailsIsNotReportedAsSuccess) {
     ok = engine_.new_file_from_template(context, kFormed, dir, text, text.size(), "![", ']', true);
   }
   EXPECT_FALSE(ok);
-  EXPECT_TRUE(prompts_.shown.empty());  // a failed write goes unreported, as before
-  EXPECT_EQ(viewer_.calls.size(), 1);
+  ASSERT_EQ(prompts_.shown.size(), 1u);
+  EXPECT_EQ(prompts_.shown[0].text.toStdString(),
+            "Unable to create file " + Dir() + "/" + kFormed + "!");
+  EXPECT_EQ(prompts_.shown[0].caption, "Error");
+  EXPECT_EQ(prompts_.shown[0].icon, PromptIcon::Error);
+  EXPECT_TRUE(viewer_.calls.isEmpty());
 }
 
 TEST_F(TemplateEngineTest, KeptTemplatesFollowTheRecordAndTheFieldList) {

@@ -1,9 +1,10 @@
 // Record navigation, document switching and Print All on an open project.
+#include "FileSizeLimit.h"
 #include "SessionFixture.h"
 #include "base/IntegerText.h"
 #include "project/DocumentSwitching.h"
-#include "project/RecordNavigation.h"
 #include "project/PrintAll.h"
+#include "project/RecordNavigation.h"
 
 namespace tsf::test {
 namespace {
@@ -18,25 +19,32 @@ class DocumentCommands : public SessionFixture {
     ASSERT_TRUE(session->IsProjectOpen());
     viewer.calls.clear();
   }
-  std::string Formed(int n) { return ReadFile(Path(QStringLiteral("t/TSF formed file %1.htm").arg(n))); }
-  QUrl FormedUrl(int n) { return QUrl::fromLocalFile(Path(QStringLiteral("t/TSF formed file %1.htm").arg(n))); }
+  std::string Formed(int n) {
+    return ReadFile(Path(QStringLiteral("t/TSF formed file %1.htm").arg(n)));
+  }
+  QUrl FormedUrl(int n) {
+    return QUrl::fromLocalFile(Path(QStringLiteral("t/TSF formed file %1.htm").arg(n)));
+  }
 
   RecordingShell shell;
 };
 
 TEST_F(DocumentCommands, WithoutAProjectEveryCommandShowsTheNoticeAndDoesNothingElse) {
-  const std::function<void()> commands[] = {
-      [&] { MoveRecord(*session, RecordMove::First); }, [&] { MoveRecord(*session, RecordMove::Last); },
-      [&] { MoveRecord(*session, RecordMove::Prior); }, [&] { MoveRecord(*session, RecordMove::Next); },
-      [&] { SwitchToPreviousDocument(*session, shell); }, [&] { SwitchToNextDocument(*session, shell); },
-      [&] { PrintAllDocuments(*session); }};
+  const std::function<void()> commands[] = {[&] { MoveRecord(*session, RecordMove::First); },
+                                            [&] { MoveRecord(*session, RecordMove::Last); },
+                                            [&] { MoveRecord(*session, RecordMove::Prior); },
+                                            [&] { MoveRecord(*session, RecordMove::Next); },
+                                            [&] { SwitchToPreviousDocument(*session, shell); },
+                                            [&] { SwitchToNextDocument(*session, shell); },
+                                            [&] { PrintAllDocuments(*session); }};
   for (const auto& command : commands) {
     prompts.shown.clear();
     command();
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text,
-              QStringLiteral("There is not opened any table. You should open or create a project before "
-                             "working with tables!"));
+    EXPECT_EQ(
+        prompts.shown[0].text,
+        QStringLiteral("There is not opened any table. You should open or create a project before "
+                       "working with tables!"));
     EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("Notice"));
     EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Information);
   }
@@ -75,10 +83,24 @@ TEST_F(DocumentCommands, NavigationFollowsTheEndFlagsAndReformsOnlyTheCurrentDoc
   EXPECT_EQ(viewer.calls.size(), 4);
 }
 
+TEST_F(DocumentCommands, ADocumentNotWrittenWholeIsReportedAndNotShown) {
+  OpenThree();
+  {
+    FileSizeLimit full(8);  // the disk fills up after 8 bytes
+    ASSERT_TRUE(full.Active());
+    MoveRecord(*session, RecordMove::Next);
+  }
+  ASSERT_EQ(prompts.shown.size(), 1u);
+  EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Unable to create file ") +
+                                       Path("t/TSF formed file 0.htm") + QStringLiteral("!"));
+  EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("Error"));
+  EXPECT_TRUE(viewer.calls.isEmpty());  // the viewer keeps what it showed, not a cut file
+}
+
 TEST_F(DocumentCommands, GoToRecordReadsTheNumberLikeTheDialogSays) {
   OpenThree();
   const std::pair<const char*, int> cases[] = {
-      {"", 1},   {"abc", 1}, {"0", 1},  {"-5", 1},   {"99", 3}, {"2", 2},
+      {"", 1},   {"abc", 1}, {"0", 1},  {"-5", 1},  {"99", 3}, {"2", 2},
       {" 3", 3}, {"3 ", 1},  {"$2", 2}, {"0x3", 3}, {"+2", 2}, {"99999999999", 1}};
   for (const auto& [text, recNo] : cases) {
     table.Last();
@@ -137,9 +159,10 @@ TEST_F(DocumentCommands, PrintAllAsksForEachDocumentThenAboutReprinting) {
   OpenThree();
   SwitchToNextDocument(*session, shell);  // document 2 is the current one
   viewer.calls.clear();
-  const QString wait =
-      QStringLiteral("\n(Wait until previous document will be printed (if it's being printed) and then answer)");
-  prompts.answers = {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Yes, PromptAnswer::Yes,  // re-print
+  const QString wait = QStringLiteral(
+      "\n(Wait until previous document will be printed (if it's being printed) and then answer)");
+  prompts.answers = {PromptAnswer::Yes,    PromptAnswer::No,
+                     PromptAnswer::Yes,    PromptAnswer::Yes,  // re-print
                      PromptAnswer::Cancel, PromptAnswer::No};
   PrintAllDocuments(*session);
 
@@ -149,9 +172,11 @@ TEST_F(DocumentCommands, PrintAllAsksForEachDocumentThenAboutReprinting) {
     EXPECT_EQ(m.caption, QStringLiteral("Print All process"));
     EXPECT_EQ(m.icon, PromptIcon::Question);
   }
-  EXPECT_EQ(questions, (QStringList{QStringLiteral("Print document 1?"), QStringLiteral("Print document 2?") + wait,
-                                    QStringLiteral("Print document 3?") + wait, QStringLiteral("Re-print documents?"),
-                                    QStringLiteral("Print document 1?"), QStringLiteral("Re-print documents?")}));
+  EXPECT_EQ(questions,
+            (QStringList{
+                QStringLiteral("Print document 1?"), QStringLiteral("Print document 2?") + wait,
+                QStringLiteral("Print document 3?") + wait, QStringLiteral("Re-print documents?"),
+                QStringLiteral("Print document 1?"), QStringLiteral("Re-print documents?")}));
   EXPECT_EQ(prompts.shown[0].buttons, PromptButtons::YesNoCancel);
   EXPECT_EQ(prompts.shown[3].buttons, PromptButtons::YesNo);
   EXPECT_EQ(viewer.calls.filter(QStringLiteral("PrintImmediately")).size(), 2);

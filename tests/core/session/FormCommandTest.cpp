@@ -4,12 +4,14 @@
 #include "base/AnsiText.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
-
+#include <unistd.h>
 #include <vector>
 
 namespace tsf::test {
@@ -17,7 +19,8 @@ namespace {
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read " + path.toUtf8() + ">");
+  return file.open(QIODevice::ReadOnly) ? file.readAll()
+                                        : QByteArray("<cannot read " + path.toUtf8() + ">");
 }
 
 bool WriteAll(const QString& path, const QByteArray& bytes) {
@@ -32,10 +35,10 @@ struct FormCase {
   const char* project;
   QStringList options;
   int exitCode;
-  std::vector<int> formed;     // N of each "TSF formed file N.htm" printed, in order
-  const char* expectedFile;    // in tests/data: the bytes the single formed file must have
-  const char* recordName;      // UTF-8; every formed file holds it
-  const char* error;           // what standard error holds, %1 the project argument; "" for nothing
+  std::vector<int> formed;   // N of each "TSF formed file N.htm" printed, in order
+  const char* expectedFile;  // in tests/data: the bytes the single formed file must have
+  const char* recordName;    // UTF-8; every formed file holds it
+  const char* error;         // what standard error holds, %1 the project argument; "" for nothing
 };
 
 void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
@@ -45,23 +48,78 @@ const char* const kSmirnova = "Смирнова Анна Петровна";
 const char* const kZabriskie = "Quentin Zabriskie";
 
 const FormCase kCases[] = {
-    {"EnvelopeOfRecord2", "demo.tsf", {"--record", "2", "--document", "2"}, 0, {1},
-     "demo_envelope_record_2.htm", kSmirnova, ""},
-    {"RelativePathsFromTheCurrentFolder", "relative.tsf", {"--document", "2", "--record", "2"}, 0,
-     {1}, "demo_envelope_record_2.htm", kSmirnova, ""},
+    {"EnvelopeOfRecord2",
+     "demo.tsf",
+     {"--record", "2", "--document", "2"},
+     0,
+     {1},
+     "demo_envelope_record_2.htm",
+     kSmirnova,
+     ""},
+    {"RelativePathsFromTheCurrentFolder",
+     "relative.tsf",
+     {"--document", "2", "--record", "2"},
+     0,
+     {1},
+     "demo_envelope_record_2.htm",
+     kSmirnova,
+     ""},
     {"DefaultsToTheFirstDocumentOfTheFirstRecord", "demo.tsf", {}, 0, {0}, nullptr, kIvanov, ""},
-    {"AllDocumentsOfRecord3", "demo.tsf", {"--all", "--record", "3"}, 0, {0, 1, 2}, nullptr,
-     kZabriskie, ""},
-    {"LastRecord", "demo.tsf", {"--record", "7", "--document", "3"}, 0, {2}, nullptr, "Maria Garcia", ""},
-    {"MissingProject", "missing.tsf", {"--record", "2"}, 1, {}, nullptr, nullptr,
+    {"AllDocumentsOfRecord3",
+     "demo.tsf",
+     {"--all", "--record", "3"},
+     0,
+     {0, 1, 2},
+     nullptr,
+     kZabriskie,
+     ""},
+    {"LastRecord",
+     "demo.tsf",
+     {"--record", "7", "--document", "3"},
+     0,
+     {2},
+     nullptr,
+     "Maria Garcia",
+     ""},
+    {"MissingProject",
+     "missing.tsf",
+     {"--record", "2"},
+     1,
+     {},
+     nullptr,
+     nullptr,
      "File %1 does not exist!"},
-    {"RecordBeyondTheTable", "demo.tsf", {"--record", "8"}, 1, {}, nullptr, nullptr,
+    {"RecordBeyondTheTable",
+     "demo.tsf",
+     {"--record", "8"},
+     1,
+     {},
+     nullptr,
+     nullptr,
      "Record 8 does not exist: the table has 7 records."},
-    {"DocumentBeyondTheProject", "demo.tsf", {"--document", "4"}, 1, {}, nullptr, nullptr,
+    {"DocumentBeyondTheProject",
+     "demo.tsf",
+     {"--document", "4"},
+     1,
+     {},
+     nullptr,
+     nullptr,
      "Document 4 does not exist: the project has 3 templates."},
-    {"RecordThatIsNoNumber", "demo.tsf", {"--record", "two"}, 2, {}, nullptr, nullptr,
+    {"RecordThatIsNoNumber",
+     "demo.tsf",
+     {"--record", "two"},
+     2,
+     {},
+     nullptr,
+     nullptr,
      "usage: tessaform --form PROJECT"},
-    {"ProjectWithAMissingTemplate", "broken.tsf", {}, 1, {}, nullptr, nullptr,
+    {"ProjectWithAMissingTemplate",
+     "broken.tsf",
+     {},
+     1,
+     {},
+     nullptr,
+     nullptr,
      "PROJECT WILL NOT BE OPENED."},
 };
 
@@ -75,8 +133,10 @@ class FormCommand : public ::testing::TestWithParam<FormCase> {
     temp_ = root + QStringLiteral("/temp");
     ASSERT_TRUE(QDir().mkpath(demo_) && QDir().mkpath(temp_));
     const QString examples = QStringLiteral(TSF_SOURCE_DIR "/examples/");
-    for (const char* file : {"letter.htm", "envelope.htm", "form.htm", "clients.dbf", "clients.dbt"})
-      ASSERT_TRUE(QFile::copy(examples + QLatin1String(file), demo_ + QLatin1Char('/') + QLatin1String(file)))
+    for (const char* file :
+         {"letter.htm", "envelope.htm", "form.htm", "clients.dbf", "clients.dbt"})
+      ASSERT_TRUE(QFile::copy(examples + QLatin1String(file),
+                              demo_ + QLatin1Char('/') + QLatin1String(file)))
           << file;
     // The demo project as the build writes it, with this folder for the examples folder.
     QByteArray project = ReadAll(examples + QStringLiteral("demo.tsf.in"));
@@ -124,42 +184,124 @@ class FormCommand : public ::testing::TestWithParam<FormCase> {
 TEST_P(FormCommand, PrintsTheFormedFilesAndLeavesNothingElse) {
   const FormCase& c = GetParam();
   const QString project = QLatin1String(c.project);
-  const QString argument = project == QLatin1String("relative.tsf") ? project : demo_ + QLatin1Char('/') + project;
+  const QString argument =
+      project == QLatin1String("relative.tsf") ? project : demo_ + QLatin1Char('/') + project;
   QByteArray out, err;
   const int status = Run(QStringList{QStringLiteral("--form"), argument} + c.options, out, err);
   EXPECT_EQ(status, c.exitCode) << err.constData();
 
   QString error = QString::fromLatin1(c.error);
   error.replace(QLatin1String("%1"), argument);
-  if (error.isEmpty()) EXPECT_EQ(err, QByteArray()) << err.constData();
-  else EXPECT_TRUE(QString::fromUtf8(err).contains(error)) << err.constData();
+  if (error.isEmpty())
+    EXPECT_EQ(err, QByteArray()) << err.constData();
+  else
+    EXPECT_TRUE(QString::fromUtf8(err).contains(error)) << err.constData();
 
   // One absolute path a line, each naming a formed file next to the templates.
   QStringList expectedPaths;
   for (int n : c.formed) expectedPaths << demo_ + QStringLiteral("/TSF formed file %1.htm").arg(n);
   const QString printed = QString::fromUtf8(out);
-  EXPECT_EQ(printed, expectedPaths.isEmpty() ? QString() : expectedPaths.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  EXPECT_EQ(printed, expectedPaths.isEmpty()
+                         ? QString()
+                         : expectedPaths.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 
   for (const QString& path : expectedPaths) {
     const QByteArray bytes = ReadAll(path);
-    EXPECT_TRUE(bytes.contains(ToAnsi(QString::fromUtf8(c.recordName)).c_str())) << qPrintable(path);
+    EXPECT_TRUE(bytes.contains(ToAnsi(QString::fromUtf8(c.recordName)).c_str()))
+        << qPrintable(path);
     EXPECT_FALSE(bytes.contains("![")) << "a tag left unformed in " << qPrintable(path);
   }
   if (c.expectedFile) {
     ASSERT_EQ(expectedPaths.size(), 1);
-    EXPECT_EQ(ReadAll(expectedPaths[0]), ReadAll(QStringLiteral(TSF_TEST_DATA_DIR "/") + QLatin1String(c.expectedFile)));
+    EXPECT_EQ(ReadAll(expectedPaths[0]),
+              ReadAll(QStringLiteral(TSF_TEST_DATA_DIR "/") + QLatin1String(c.expectedFile)));
   }
 
   // No reserved empty formed files and no lock file stay behind.
   QStringList left;
-  for (const QString& name : QDir(demo_).entryList({QStringLiteral("TSF*")}, QDir::Files, QDir::Name))
+  for (const QString& name :
+       QDir(demo_).entryList({QStringLiteral("TSF*")}, QDir::Files, QDir::Name))
     left << demo_ + QLatin1Char('/') + name;
   EXPECT_EQ(left, expectedPaths);
-  EXPECT_EQ(QDir(temp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  EXPECT_EQ(QDir(temp_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, FormCommand, ::testing::ValuesIn(kCases),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+class FormCommandRun : public FormCommand {
+ protected:
+  QStringList FilesLeft() const {
+    return QDir(demo_).entryList({QStringLiteral("TSF*")}, QDir::Files, QDir::Name);
+  }
+  QString Project(const char* name, const QByteArray& table, const QByteArray& templates) {
+    QString path = demo_ + QLatin1Char('/') + QLatin1String(name);
+    EXPECT_TRUE(WriteAll(
+        path, "[Project]\r\nName=" + QByteArray(name) +
+                  "\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\nTableFilename=" + table +
+                  "\r\n[DocumentTemplate]\r\nFilename=" + templates + "\r\n"));
+    return path;
+  }
+};
+
+// A window program has this very project open: the run neither warns about its lock file nor
+// rewrites or removes it.
+TEST_F(FormCommandRun, LeavesTheLockFileOfAWindowProgramAlone) {
+  const QString lock = temp_ + QStringLiteral("/TSF_FlagFile");
+  ASSERT_TRUE(WriteAll(lock, "Tessaform demo: clients\r\n"));
+  QByteArray out, err;
+  EXPECT_EQ(Run({QStringLiteral("--form"), demo_ + QStringLiteral("/demo.tsf")}, out, err), 0);
+  EXPECT_EQ(err, QByteArray());
+  EXPECT_EQ(ReadAll(lock), QByteArray("Tessaform demo: clients\r\n"));
+}
+
+// A store error met after the open (a damaged memo in record 2) is reported, and the run cleans
+// up and fails instead of ending on an uncaught exception.
+TEST_F(FormCommandRun, AStoreErrorAfterTheOpenIsReportedAndCleanedUp) {
+  for (const char* ext : {".db", ".mb"})
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(TSF_TEST_DATA_DIR "/paradox_memo_length_beyond_file") + QLatin1String(ext),
+        demo_ + QStringLiteral("/damaged") + QLatin1String(ext)));
+  const QString project = Project("damaged.tsf", "damaged.db", "letter.htm;form.htm");
+  QByteArray out, err;
+  EXPECT_EQ(Run({QStringLiteral("--form"), project, QStringLiteral("--record"), QStringLiteral("2"),
+                 QStringLiteral("--all")},
+                out, err),
+            1);
+  EXPECT_EQ(err, "Blob file damaged.mb is damaged\n");
+  EXPECT_EQ(out, QByteArray());
+  EXPECT_EQ(FilesLeft(), QStringList());
+}
+
+// SIGTERM, SIGINT or SIGHUP while the run reads a long template: the files it reserved go, and
+// it ends with the status a shell expects of that signal.
+TEST_F(FormCommandRun, ATerminationSignalEndsTheRunAndRemovesItsFiles) {
+  ASSERT_TRUE(WriteAll(demo_ + QStringLiteral("/long.htm"), QByteArray(64 << 20, 'x') + "![NAME]"));
+  const QString project = Project("long.tsf", "clients.dbf", "letter.htm;long.htm;form.htm");
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TEMP"), temp_);
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(demo_);
+    program.start(QStringLiteral(TSF_PROGRAM),
+                  {QStringLiteral("--form"), project, QStringLiteral("--all")});
+    ASSERT_TRUE(program.waitForStarted());
+    // The first template's file is reserved while the long one is still to be read.
+    const QString reserved = demo_ + QStringLiteral("/TSF formed file 0.htm");
+    const QDeadlineTimer deadline(30000);
+    while (!QFileInfo::exists(reserved) && !deadline.hasExpired()) ::usleep(200);
+    ASSERT_TRUE(QFileInfo::exists(reserved)) << program.readAllStandardError().constData();
+    ::kill(static_cast<pid_t>(program.processId()), signal);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 128 + signal);
+    EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(FilesLeft(), QStringList());
+  }
+}
 
 }  // namespace
 }  // namespace tsf::test

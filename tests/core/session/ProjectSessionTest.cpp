@@ -1,7 +1,12 @@
 // Opening, closing and tearing down projects: messages, window texts, state and files on disk.
 #include "SessionFixture.h"
 
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tsf::test {
 namespace {
@@ -43,23 +48,55 @@ void ThreeTemplates(SessionFixture& f) {
   f.Template("t/c.htm", "C");
 }
 
+QString Abs(SessionFixture& f, const QString& list);
+
+// Template b exists but cannot be read: a socket cannot be opened at all, and a pipe would
+// block whoever opens it for reading.
+void SecondTemplateUnreadable(SessionFixture& f, bool pipe) {
+  f.Template("t/a.htm", "A");
+  f.Template("t/c.htm", "C");
+  const std::string b = ToPath(f.Path(QStringLiteral("t/b.htm")));
+  if (pipe) {
+    ASSERT_EQ(::mkfifo(b.c_str(), 0644), 0);
+  } else {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(b.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, b.c_str(), b.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  }
+  f.OpenByDialog(f.Project("p.tsf", "Demo", Abs(f, kThree)));
+}
+
 QString Abs(SessionFixture& f, const QString& list) {
   QStringList out;
-  for (const QString& e : list.split(QLatin1Char(';')))
-    out << (e.isEmpty() ? e : f.Path(e));
+  for (const QString& e : list.split(QLatin1Char(';'))) out << (e.isEmpty() ? e : f.Path(e));
   return out.join(QLatin1Char(';'));
 }
 
 const OpenCase kOpenCases[] = {
-    {"DialogCancelled", [](SessionFixture& f) { f.OpenByDialog({}); }, {}, PromptIcon::None, false, 1,
-     true, 0},
+    {"DialogCancelled",
+     [](SessionFixture& f) { f.OpenByDialog({}); },
+     {},
+     PromptIcon::None,
+     false,
+     1,
+     true,
+     0},
     {"FavoritePathGone",
      [](SessionFixture& f) {
        f.state.ReopenRequested = true;
        f.state.RequestedPath = ToPath(f.Path("gone.tsf"));
        f.session->Open();
      },
-     {}, PromptIcon::None, false, 1, true, 0},
+     {},
+     PromptIcon::None,
+     false,
+     1,
+     true,
+     0},
     {"CommandLineFileMissing",
      [](SessionFixture& f) {
        f.MakeSession({QStringLiteral("missing.tsf")});
@@ -91,6 +128,11 @@ const OpenCase kOpenCases[] = {
        f.OpenByDialog(f.Project("p.tsf", "Demo", Abs(f, kThree)));
      },
      kTemplateMessage, PromptIcon::Error, false, 1, false, 1},
+    {"SecondOfThreeTemplatesUnreadable",
+     [](SessionFixture& f) { SecondTemplateUnreadable(f, false); }, kTemplateMessage,
+     PromptIcon::Error, false, 1, false, 1},
+    {"SecondOfThreeTemplatesAPipe", [](SessionFixture& f) { SecondTemplateUnreadable(f, true); },
+     kTemplateMessage, PromptIcon::Error, false, 1, false, 1},
     {"EmptyTemplateList",
      [](SessionFixture& f) { f.OpenByDialog(f.Project("p.tsf", "Demo", QStringLiteral("  "))); },
      kTemplateMessage, PromptIcon::Error, false, 1, false, 0},
@@ -99,7 +141,12 @@ const OpenCase kOpenCases[] = {
        ThreeTemplates(f);
        f.OpenByDialog(f.Project("p.tsf", "Demo", Abs(f, kThree)));
      },
-     {}, PromptIcon::None, true, 3, true, 3},
+     {},
+     PromptIcon::None,
+     true,
+     3,
+     true,
+     3},
 };
 
 TEST_P(OpenOutcome, LeavesTheExpectedStateAndFiles) {
@@ -127,7 +174,8 @@ TEST_P(OpenOutcome, LeavesTheExpectedStateAndFiles) {
     EXPECT_EQ(view.counterLabel, QStringLiteral("1"));
     EXPECT_EQ(view.documentLabel, QStringLiteral("Doc. 1 of 3"));
     EXPECT_EQ(view.documents,
-              (QStringList{QStringLiteral("Document#1"), QStringLiteral("Document#2"), QStringLiteral("Document#3")}));
+              (QStringList{QStringLiteral("Document#1"), QStringLiteral("Document#2"),
+                           QStringLiteral("Document#3")}));
     EXPECT_EQ(state.ProjectName, "Demo");
     EXPECT_EQ(state.ProjectFileName, ToPath(Path("p.tsf")));
     EXPECT_EQ(state.RequestedPath, ToPath(Path("p.tsf")));
@@ -154,8 +202,9 @@ class Session : public SessionFixture {};
 
 TEST_F(Session, StartPageDisplayShowsTheStartPageAndMakesTheEmptyState) {
   session->StartPageDisplay();
-  EXPECT_EQ(viewer.calls, QStringList{QStringLiteral("Navigate ") +
-                                      QUrl::fromLocalFile(Path("app/StartPage/NoDocument.htm")).toString()});
+  EXPECT_EQ(viewer.calls,
+            QStringList{QStringLiteral("Navigate ") +
+                        QUrl::fromLocalFile(Path("app/StartPage/NoDocument.htm")).toString()});
   EXPECT_EQ(state.TemplateCount(), 1);
   EXPECT_FALSE(state.CommandLineOpen);
   EXPECT_FALSE(state.StartupOpenDone);
@@ -172,7 +221,8 @@ TEST_F(Session, ReopeningTheOpenProjectWarnsAndReservesAgain) {
   EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("Warning"));
   EXPECT_EQ(prompts.shown[0].icon, PromptIcon::Information);
   EXPECT_TRUE(session->IsProjectOpen());
-  EXPECT_EQ(FormedFilesIn(QStringLiteral("t")), QStringList{QStringLiteral("TSF formed file 0.htm")});
+  EXPECT_EQ(FormedFilesIn(QStringLiteral("t")),
+            QStringList{QStringLiteral("TSF formed file 0.htm")});
   EXPECT_EQ(ReadFile(Path("t/TSF formed file 0.htm")), "A: Ivanov of Tver");  // first record again
 }
 
@@ -192,7 +242,8 @@ TEST_F(Session, FormedFileNumbersAreTheFirstFreeOnes) {
   Template("t/a.htm", "A");
   Template("t/b.htm", "B");
   WriteFile(Path("t/TSF formed file 0.htm"), "left from an earlier run");
-  OpenByDialog(Project("p.tsf", "Demo", Path("t/a.htm") + ";" + Path("t/b.htm") + ";" + Path("t/a.htm")));
+  OpenByDialog(
+      Project("p.tsf", "Demo", Path("t/a.htm") + ";" + Path("t/b.htm") + ";" + Path("t/a.htm")));
   ASSERT_TRUE(session->IsProjectOpen());
   EXPECT_EQ(state.Templates[0].formedName, "TSF formed file 1.htm");
   EXPECT_EQ(state.Templates[1].formedName, "TSF formed file 2.htm");
@@ -232,10 +283,12 @@ TEST_F(Session, CloseWithoutAProjectDoesNothingAndTeardownStillRemovesTheLockFil
 }
 
 TEST_F(Session, CloseKeepsTheProjectOpenWhenThePendingChangeIsRefused) {
-  auto backend = std::make_unique<MemoryBackend>(std::vector<FieldDef>{{"NAME", FieldType::ftString, 20}},
-                                                 std::vector<Record>{{FieldValue::Text("Ivanov")}});
+  auto backend =
+      std::make_unique<MemoryBackend>(std::vector<FieldDef>{{"NAME", FieldType::ftString, 20}},
+                                      std::vector<Record>{{FieldValue::Text("Ivanov")}});
   MemoryBackend* raw = backend.get();
-  table.SetBackendFactory([&](const std::string&, const std::string&) { return std::move(backend); });
+  table.SetBackendFactory(
+      [&](const std::string&, const std::string&) { return std::move(backend); });
   Template("t/a.htm", "A");
   OpenByDialog(Project("p.tsf", "Demo", Path("t/a.htm")));
   table.Edit();
@@ -289,6 +342,46 @@ TEST_F(Session, TwoArgumentsOpenNothing) {
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_TRUE(prompts.fileRequests.empty());
   EXPECT_FALSE(state.StartupOpenDone);
+}
+
+// A table of a database: closing the database connection closes it.
+class DatabaseTable final : public TableBackend {
+ public:
+  DatabaseTable()
+      : rows_({{"NAME", FieldType::ftString, 20}},
+              {{FieldValue::Text("Ivanov")}, {FieldValue::Text("Petrov")}}) {}
+  const std::vector<FieldDef>& Fields() const override { return rows_.Fields(); }
+  std::int64_t RecordCount() override { return rows_.RecordCount(); }
+  void ReadRecord(std::int64_t index, Record& out) override { rows_.ReadRecord(index, out); }
+  std::int64_t AppendRecord(const Record& values) override { return rows_.AppendRecord(values); }
+  void UpdateRecord(std::int64_t index, const Record& values) override {
+    rows_.UpdateRecord(index, values);
+  }
+  void DeleteRecord(std::int64_t index) override { rows_.DeleteRecord(index); }
+  bool IsDatabase() const override { return true; }
+
+ private:
+  MemoryBackend rows_;
+};
+
+TEST_F(Session, CancellingTheOpenDialogLeavesADatabaseProjectAsItWas) {
+  table.SetBackendFactory(
+      [](const std::string&, const std::string&) { return std::make_unique<DatabaseTable>(); });
+  Template("t/a.htm", "A");
+  WriteFile(Path("p.tsf"),
+            "[Project]\r\nName=Db\r\n[DataStorage]\r\nIsTable=0\r\nDatabaseFilename=db\r\n"
+            "TableFilename=people\r\n[DocumentTemplate]\r\nFilename=" +
+                ToPath(Path("t/a.htm")) + "\r\n");
+  OpenByDialog(Path("p.tsf"));
+  ASSERT_TRUE(session->IsProjectOpen());
+  ASSERT_TRUE(state.UsesDatabase);
+
+  OpenByDialog({});
+  EXPECT_TRUE(session->IsProjectOpen());
+  EXPECT_TRUE(table.Active());
+  EXPECT_TRUE(state.UsesDatabase);
+  table.Next();
+  EXPECT_EQ(table.FieldByName("NAME").AsString(), "Petrov");
 }
 
 TEST_F(Session, OpenDialogAsksWithItsTitleFilterAndFolder) {

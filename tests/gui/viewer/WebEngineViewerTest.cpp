@@ -1,21 +1,26 @@
 // The WebEngine viewer as the program drives it: a code page 1251 page shown as written, a
 // rewritten file shown after Refresh, a print without a dialog on the kept printer, and the
 // start page next to the program.
-#include "WindowTestMain.h"
 #include "TestDoubles.h"
+#include "WindowTestMain.h"
 #include "app/Globals.h"
 #include "app/TMainForm.h"
 #include "app/TsfApplication.h"
 #include "viewer/WebEngineViewer.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMimeData>
-#include <QRegularExpression>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
@@ -46,11 +51,28 @@ QString PlainText(QWebEngineView& view) {
   return text;
 }
 
+QString PdfText(const QString& pdf) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  if (!pdftotext.waitForFinished(kTimeout)) return QStringLiteral("<pdftotext did not finish>");
+  return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
 // Loads through the viewer's own operation and waits for the page.
 bool NavigateAndWait(WebEngineViewer& viewer, const QUrl& url) {
   QSignalSpy loaded(&viewer, &QWebEngineView::loadFinished);
   viewer.Navigate(url);
   return loaded.wait(kTimeout) && loaded.last().at(0).toBool();
+}
+
+// A page "Invoice 42" shown, and the kept printer aimed at a PDF file.
+bool ShowInvoiceForAPdfFile(WebEngineViewer& viewer, const QTemporaryDir& dir, const QString& pdf) {
+  const QString page = dir.filePath(QStringLiteral("doc.htm"));
+  WriteFile(page, "<html><body><h1>Invoice 42</h1></body></html>");
+  viewer.show();
+  viewer.Printer().setOutputFormat(QPrinter::PdfFormat);
+  viewer.Printer().setOutputFileName(pdf);
+  return NavigateAndWait(viewer, QUrl::fromLocalFile(page));
 }
 
 }  // namespace
@@ -62,7 +84,8 @@ class WebEngineViewerTest : public QObject {
   void showsAPageWithoutDeclarationInCodePage1251() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("TSF formed file 1.htm"));
-    WriteFile(path, Cp1251(QStringLiteral("<html><body><p>Уважаемый Иванов, ваш заказ готов.</p></body></html>")));
+    WriteFile(path, Cp1251(QStringLiteral(
+                        "<html><body><p>Уважаемый Иванов, ваш заказ готов.</p></body></html>")));
     WebEngineViewer viewer;
     viewer.resize(600, 400);
     viewer.show();
@@ -91,19 +114,12 @@ class WebEngineViewerTest : public QObject {
   // file keeps the page's text as text.
   void printsAtOnceOnTheKeptPrinter() {
     QTemporaryDir dir;
-    const QString page = dir.filePath(QStringLiteral("doc.htm"));
-    WriteFile(page, "<html><body><h1>Invoice 42</h1></body></html>");
     WebEngineViewer viewer;
-    viewer.show();
-    QVERIFY(NavigateAndWait(viewer, QUrl::fromLocalFile(page)));
-
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    viewer.Printer().setOutputFormat(QPrinter::PdfFormat);
-    viewer.Printer().setOutputFileName(pdf);
+    QVERIFY(ShowInvoiceForAPdfFile(viewer, dir, pdf));
     viewer.Printer().setPageSize(QPageSize(QPageSize::A5));
     QSignalSpy finished(&viewer, &QWebEngineView::pdfPrintingFinished);
     viewer.PrintImmediately();
-    viewer.PrintImmediately();  // a second request while the first runs is dropped
     QVERIFY(finished.wait(kTimeout));
     QCOMPARE(finished.first().at(0).toString(), pdf);
     QVERIFY(finished.first().at(1).toBool());
@@ -121,7 +137,8 @@ class WebEngineViewerTest : public QObject {
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished(kTimeout));
-    QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("Invoice 42")));
+    QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput())
+                .contains(QStringLiteral("Invoice 42")));
 
     // The viewer can print again once the first print has finished.
     QFile::remove(pdf);
@@ -191,6 +208,76 @@ class WebEngineViewerTest : public QObject {
     QVERIFY(PlainText(*window.WebView()).contains(QStringLiteral("Dear ")));
   }
 
+  // Print All: "Yes" prints the shown document and the next one is shown at once; a quick
+  // "Yes" again asks a second print while the first still runs. Each document prints whole, on
+  // the settings of its moment, and the viewer ends on the last document.
+  void printsAndLoadsAskedTogetherAreDoneInTheirOrder() {
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("a.htm")),
+                  second = dir.filePath(QStringLiteral("b.htm"));
+    QByteArray alpha = "<html><body><h1>Document Alpha</h1>";
+    for (int i = 0; i < 300; ++i) alpha += "<p>Alpha line " + QByteArray::number(i) + "</p>";
+    WriteFile(first, alpha + "</body></html>");
+    WriteFile(second, "<html><body><h1>Document Beta</h1></body></html>");
+    WebEngineViewer viewer;
+    viewer.show();
+    QVERIFY(NavigateAndWait(viewer, QUrl::fromLocalFile(first)));
+    QSignalSpy finished(&viewer, &QWebEngineView::pdfPrintingFinished);
+    viewer.Printer().setOutputFormat(QPrinter::PdfFormat);
+    viewer.Printer().setOutputFileName(dir.filePath(QStringLiteral("a.pdf")));
+    viewer.PrintImmediately();
+    viewer.Navigate(QUrl::fromLocalFile(second));
+    viewer.Printer().setOutputFileName(dir.filePath(QStringLiteral("b.pdf")));
+    viewer.PrintImmediately();
+    QVERIFY(QTest::qWaitFor([&] { return finished.count() == 2; }, kTimeout));
+    QCOMPARE(finished.at(0).at(0).toString(), dir.filePath(QStringLiteral("a.pdf")));
+    QCOMPARE(finished.at(1).at(0).toString(), dir.filePath(QStringLiteral("b.pdf")));
+    const QString alphaText = PdfText(dir.filePath(QStringLiteral("a.pdf")));
+    QVERIFY2(alphaText.contains(QStringLiteral("Alpha line 299")), qPrintable(alphaText.left(200)));
+    QVERIFY(!alphaText.contains(QStringLiteral("Beta")));
+    QCOMPARE(PdfText(dir.filePath(QStringLiteral("b.pdf"))).simplified(),
+             QStringLiteral("Document Beta"));
+    QCOMPARE(viewer.url(), QUrl::fromLocalFile(second));
+  }
+
+  // The preview appears, with pages, after a print went to a PDF file (and the print after it
+  // still prints).
+  void thePreviewAppearsAfterAPrintToAPdfFile() {
+    QTemporaryDir dir;
+    WebEngineViewer viewer;
+    QVERIFY(ShowInvoiceForAPdfFile(viewer, dir, dir.filePath(QStringLiteral("out.pdf"))));
+    QSignalSpy finished(&viewer, &QWebEngineView::pdfPrintingFinished);
+    viewer.PrintImmediately();
+    QVERIFY(finished.wait(kTimeout));
+
+    int pages = -1;
+    bool freed = false;
+    QTimer watcher;
+    QDeadlineTimer deadline(kTimeout);
+    connect(&watcher, &QTimer::timeout, [&] {
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      auto* widget = preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
+      if (widget && widget->pageCount() > 0) {
+        pages = widget->pageCount();
+        preview->reject();
+      } else if (deadline.hasExpired()) {
+        // A preview that waits for good is freed, and closed once it shows, so the test fails.
+        if (!freed) emit viewer.printFinished(false);
+        freed = true;
+        if (preview) preview->reject();
+      }
+    });
+    watcher.start(50);
+    viewer.PrintPreview();
+    watcher.stop();
+    QVERIFY2(pages > 0, "no preview pages");
+
+    QFile::remove(dir.filePath(QStringLiteral("out.pdf")));
+    viewer.PrintImmediately();
+    QVERIFY(finished.wait(kTimeout));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+  }
+
   void theMainWindowShowsTheStartPageNextToTheProgram() {
     ScriptedPrompts prompts;
     RecordingShell shell;
@@ -201,7 +288,8 @@ class WebEngineViewerTest : public QObject {
     TMainForm window(seams);
     QVERIFY(window.WebView());
     QCOMPARE(window.WebView(), window.MyCppWebBrowser);
-    QCOMPARE(window.WebView()->page()->settings()->defaultTextEncoding(), QStringLiteral("windows-1251"));
+    QCOMPARE(window.WebView()->page()->settings()->defaultTextEncoding(),
+             QStringLiteral("windows-1251"));
     QSignalSpy loaded(window.WebView(), &QWebEngineView::loadFinished);
     window.show();
     QVERIFY(loaded.wait(kTimeout));

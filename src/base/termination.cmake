@@ -1,0 +1,3 @@
+list(APPEND TSF_CORE_SOURCES
+  base/TerminationSignals.cpp
+)

@@ -1,0 +1,3 @@
+list(APPEND TSF_CORE_SOURCES
+  table/ParadoxValues.cpp
+)

@@ -1,0 +1,3 @@
+list(APPEND TSF_GUI_SOURCES
+  viewer/PageQueue.cpp
+)
