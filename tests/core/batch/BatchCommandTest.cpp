@@ -5,11 +5,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tsf::test {
 namespace {
@@ -67,6 +73,20 @@ class BatchCommand : public ::testing::Test {
 
   int Run(const QStringList& options, QByteArray& out, QByteArray& err) {
     QProcess program;
+    Start(program, options);
+    if (!program.waitForFinished(120000)) {
+      program.kill();
+      program.waitForFinished();
+      ADD_FAILURE() << "tessaform did not finish";
+      return -1;
+    }
+    out = program.readAllStandardOutput();
+    err = program.readAllStandardError();
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+  }
+
+  // The program on the demo project, in the C locale and with no display.
+  void Start(QProcess& program, const QStringList& options) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "TMPDIR",
                              "QTWEBENGINE_DISABLE_SANDBOX"})
@@ -79,15 +99,6 @@ class BatchCommand : public ::testing::Test {
     program.start(
         QStringLiteral(TSF_PROGRAM),
         QStringList{QStringLiteral("--form"), demo_ + QStringLiteral("/demo.tsf")} + options);
-    if (!program.waitForFinished(120000)) {
-      program.kill();
-      program.waitForFinished();
-      ADD_FAILURE() << "tessaform did not finish";
-      return -1;
-    }
-    out = program.readAllStandardOutput();
-    err = program.readAllStandardError();
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
   }
 
   QTemporaryDir dir_;
@@ -238,6 +249,40 @@ TEST_F(BatchCommand, PdfOutputWithNoDisplay) {
   EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
   EXPECT_TRUE(Text(folder + QStringLiteral("/3-2.pdf")).contains(names[2]));
   EXPECT_TRUE(Text(folder + QStringLiteral("/2-1.pdf")).contains(names[1]));
+}
+
+// SIGTERM in the middle of a run into a folder: the run stops after the document at hand, keeps
+// what it wrote, says how far it got and ends as a shell expects of the signal. The second
+// document goes into a pipe nobody reads, so the run is surely in the middle when the signal comes.
+TEST_F(BatchCommand, ATerminationSignalCancelsTheRunAndKeepsWhatIsWritten) {
+  ASSERT_TRUE(QDir().mkpath(out_));
+  const QString second = out_ + QStringLiteral("/2-1.htm");
+  ASSERT_EQ(::mkfifo(second.toUtf8().constData(), 0600), 0);
+  QProcess program;
+  Start(program, {QStringLiteral("--records"), QStringLiteral("all"), QStringLiteral("--document"),
+                  QStringLiteral("1"), QStringLiteral("--out"), out_});
+  ASSERT_TRUE(program.waitForStarted());
+  const QString first = out_ + QStringLiteral("/1-1.htm");
+  const QDeadlineTimer deadline(60000);
+  while (!QFileInfo::exists(first) && !deadline.hasExpired()) ::usleep(1000);
+  ASSERT_TRUE(QFileInfo::exists(first)) << program.readAllStandardError().constData();
+
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  bool finished = program.waitForFinished(3000);
+  if (!finished) {
+    // The signal came before the run reached the pipe: a reader lets that document through.
+    const int reader = ::open(second.toUtf8().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    finished = program.waitForFinished(60000);
+    if (reader >= 0) ::close(reader);
+  }
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
+  EXPECT_TRUE(program.readAllStandardOutput().startsWith(first.toUtf8() + '\n'));
+  const QByteArray err = program.readAllStandardError();
+  EXPECT_TRUE(err.contains(" Cancelled after ")) << err.constData();
+  EXPECT_FALSE(QFileInfo::exists(out_ + QStringLiteral("/3-1.htm")));
+  EXPECT_GT(QFileInfo(first).size(), 0);
 }
 
 }  // namespace
