@@ -260,6 +260,10 @@ void TableEngine::Reopen() {
   std::unique_ptr<TableBackend> backend;
   try {
     backend = factory_(databaseName_, tableName_);
+    // Taking over reads the first record: a table that opens but cannot give it is refused here,
+    // while the old one can still stay.
+    Record first;
+    if (backend && backend->HasRecord(0)) backend->ReadRecord(0, first);
   } catch (const std::exception& e) {
     throw TableError("Table " + tableName_ +
                      " could not be opened again; it stays open as it was. " + e.what());

@@ -119,17 +119,41 @@ TEST_P(SqliteWindows, PositionsStayRightAfterTheTablesOwnChanges) {
   EXPECT_EQ(std::get<std::int64_t>(record[0].v), std::stoll(expected[expected.size() - 3]));
 }
 
+// A table that opens but whose records cannot be read, as a database gone away after the open.
+class UnreadableBackend final : public TableBackend {
+ public:
+  explicit UnreadableBackend(std::unique_ptr<TableBackend> inner) : inner_(std::move(inner)) {}
+  const std::vector<FieldDef>& Fields() const override { return inner_->Fields(); }
+  std::int64_t RecordCount() override { return inner_->RecordCount(); }
+  void ReadRecord(std::int64_t, Record&) override {
+    throw TableError("The first record cannot be read");
+  }
+  std::int64_t AppendRecord(const Record& values) override { return inner_->AppendRecord(values); }
+  void UpdateRecord(std::int64_t index, const Record& values) override {
+    inner_->UpdateRecord(index, values);
+  }
+  void DeleteRecord(std::int64_t index) override { inner_->DeleteRecord(index); }
+  bool IsDatabase() const override { return true; }
+
+ private:
+  std::unique_ptr<TableBackend> inner_;
+};
+
 TEST_F(SqliteStore, AddingARecordOpensTheTableAgainAndSurvivesAFailedOpen) {
   Sql({QStringLiteral("CREATE TABLE t (NAME TEXT, N INTEGER)"),
        QStringLiteral("INSERT INTO t VALUES ('a', 1), ('b', 2)")});
-  bool refuse = false;
+  enum class Reopening { Works, Refused, FirstRecordUnreadable } reopening = Reopening::Works;
   TableEngine t;
   t.SetRegionalSettings(RegionalSettings::Fixed());
   t.SetDatabaseName(file_.toStdString());
   t.SetTableName("t");
-  t.SetBackendFactory([&refuse](const std::string& db, const std::string& table) {
-    if (refuse) throw TableError("Cannot open database " + db);
-    return OpenTableBackend(db, table);
+  t.SetBackendFactory([&reopening](const std::string& db,
+                                   const std::string& table) -> std::unique_ptr<TableBackend> {
+    if (reopening == Reopening::Refused) throw TableError("Cannot open database " + db);
+    auto backend = OpenTableBackend(db, table);
+    if (reopening == Reopening::FirstRecordUnreadable)
+      return std::make_unique<UnreadableBackend>(std::move(backend));
+    return backend;
   });
   t.Open();
   int opens = 0;
@@ -142,24 +166,38 @@ TEST_F(SqliteStore, AddingARecordOpensTheTableAgainAndSurvivesAFailedOpen) {
   EXPECT_EQ(t.RecNo(), 3);
   EXPECT_EQ(t.FieldByName("NAME").AsString(), "c");
 
-  refuse = true;
-  try {
-    AddRecord(t, {"d", "0x4"}, settings);
-    FAIL() << "the table opened again";
-  } catch (const ReopenError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "The record was added. Table t could not be opened again; it stays open as it "
-              "was. Cannot open database " +
-                  file_.toStdString());
+  // Refused outright, or opened but unable to give its first record: either way the record is
+  // stored, the table stays open as it was and goes on working.
+  struct Failure {
+    Reopening reopening;
+    std::string reason;
+  };
+  const Failure failures[] = {
+      {Reopening::Refused, "Cannot open database " + file_.toStdString()},
+      {Reopening::FirstRecordUnreadable, "The first record cannot be read"}};
+  int added = 3;
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.reason);
+    reopening = failure.reopening;
+    ++added;
+    try {
+      AddRecord(t, {"d", "0x" + std::to_string(added)}, settings);
+      FAIL() << "the table opened again";
+    } catch (const ReopenError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "The record was added. Table t could not be opened again; it stays open as it "
+                "was. " +
+                    failure.reason);
+    }
+    EXPECT_EQ(opens, 1);
+    ASSERT_TRUE(t.Active());
+    EXPECT_EQ(t.RecNo(), added);
+    EXPECT_EQ(t.FieldByName("N").AsString(), std::to_string(added));
+    t.First();
+    t.Next();
+    EXPECT_EQ(t.FieldByName("NAME").AsString(), "b");
+    EXPECT_EQ(t.RecordCount(), added);
   }
-  EXPECT_EQ(opens, 1);
-  ASSERT_TRUE(t.Active());
-  EXPECT_EQ(t.RecNo(), 4);
-  EXPECT_EQ(t.FieldByName("N").AsString(), "4");
-  t.First();
-  t.Next();
-  EXPECT_EQ(t.FieldByName("NAME").AsString(), "b");
-  EXPECT_EQ(t.RecordCount(), 4);
 }
 
 TEST_F(SqliteStore, ATableWithoutRowidIsOrderedAndChangedByItsKey) {
