@@ -197,8 +197,9 @@ bool ProjectSession::CheckProjectName(const ProjectFile& file) {
 bool ProjectSession::OpenProjectTable(const ProjectFile& file) {
   try {
     OpenTableOf(file, seams_.table, seams_.regional);
-  } catch (const std::exception&) {
-    RefuseOpen(kTableOpenFailedMessage);
+  } catch (const std::exception& e) {
+    // The store's own reason (an encrypted or damaged table, a missing memo file) follows.
+    RefuseOpen(kTableOpenFailedMessage + QStringLiteral("\n\n") + FromAnsi(e.what()));
     return false;
   }
   return true;

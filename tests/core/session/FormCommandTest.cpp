@@ -303,6 +303,22 @@ TEST_F(FormCommandRun, ATerminationSignalEndsTheRunAndRemovesItsFiles) {
   }
 }
 
+// A table the store refuses at the open (here an encrypted one): the window's message, then the
+// store's reason, so a user learns what is wrong with the table.
+TEST_F(FormCommandRun, ARefusedTableGivesTheStoresReason) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TSF_TEST_DATA_DIR "/paradox_encrypted.db"),
+                          demo_ + QStringLiteral("/locked.db")));
+  const QString project = Project("locked.tsf", "locked.db", "letter.htm");
+  QByteArray out, err;
+  EXPECT_EQ(Run({QStringLiteral("--form"), project}, out, err), 1);
+  EXPECT_TRUE(err.startsWith("Error: An error occured while opening table or database. Opening "
+                             "process canceled.\n\n"))
+      << err.constData();
+  EXPECT_TRUE(err.contains("encrypted tables are not supported")) << err.constData();
+  EXPECT_EQ(out, QByteArray());
+  EXPECT_EQ(FilesLeft(), QStringList());
+}
+
 }  // namespace
 }  // namespace tsf::test
 

@@ -158,7 +158,15 @@ TEST_P(OpenOutcome, LeavesTheExpectedStateAndFiles) {
     EXPECT_TRUE(prompts.shown.empty()) << prompts.shown.front().text.toStdString();
   } else {
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, c.message);
+    // A refused table adds the store's reason after the message.
+    const QString text = prompts.shown[0].text;
+    if (c.message == kTableMessage) {
+      EXPECT_EQ(text.section(QStringLiteral("\n\n"), 0, 0), kTableMessage);
+      EXPECT_TRUE(text.section(QStringLiteral("\n\n"), 1).contains(QStringLiteral("nosuchtable")))
+          << text.toStdString();
+    } else {
+      EXPECT_EQ(text, c.message);
+    }
     EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(prompts.shown[0].icon, c.icon);
   }
