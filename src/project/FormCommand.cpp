@@ -9,12 +9,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <unistd.h>
-
 #include <iostream>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace tsf {
 namespace {

@@ -463,8 +463,8 @@ TableError SqlTable::MoreThanOnce() const {
                     " has no key and holds this record more than once");
 }
 
-void SqlTable::ChangeOrForget(const QString& sql, const QVariantList& params,
-                              const QString& where, const QVariantList& whereParams) {
+void SqlTable::ChangeOrForget(const QString& sql, const QVariantList& params, const QString& where,
+                              const QVariantList& whereParams) {
   try {
     Change(sql, params, where, whereParams);
   } catch (...) {

@@ -311,8 +311,9 @@ TEST_F(FormCommandRun, ARefusedTableGivesTheStoresReason) {
   const QString project = Project("locked.tsf", "locked.db", "letter.htm");
   QByteArray out, err;
   EXPECT_EQ(Run({QStringLiteral("--form"), project}, out, err), 1);
-  EXPECT_TRUE(err.startsWith("Error: An error occured while opening table or database. Opening "
-                             "process canceled.\n\n"))
+  EXPECT_TRUE(
+      err.startsWith("Error: An error occured while opening table or database. Opening "
+                     "process canceled.\n\n"))
       << err.constData();
   EXPECT_TRUE(err.contains("encrypted tables are not supported")) << err.constData();
   EXPECT_EQ(out, QByteArray());
