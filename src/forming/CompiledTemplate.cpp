@@ -197,6 +197,8 @@ class Compiler {
     if (op.argLength > 0) {
       op.argBegin += static_cast<std::uint32_t>(out_.tagTexts.size());
       out_.tagTexts += ansi;
+    } else {
+      op.argBegin = 0;  // an empty argument is kept nowhere
     }
     return op;
   }

@@ -19,10 +19,11 @@ void ShortestFloat(double x, char decimalSeparator, std::string& out) {
     if (c == '.') c = decimalSeparator;
 }
 
+// Every digit before the point: the largest double has 309 of them.
 void TwoDecimals(double x, char decimalSeparator, std::string& out) {
-  char buf[64];
-  const int n = std::snprintf(buf, sizeof buf, "%.2f", x);
-  out.assign(buf, static_cast<std::size_t>(std::max(n, 0)));
+  char buf[330];
+  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
+  out.assign(buf, res.ptr);
   for (auto& c : out)
     if (c == '.') c = decimalSeparator;
 }

@@ -117,6 +117,8 @@ TEST_P(Utf8Forming, EveryValueIsWrittenInUtf8) {
       {"![!MONTHNAME]", "февраля"},
       {"![!LONGDATE]", "9 февраля 2024"},
       {"![SURNAME]", ""},
+      // An empty argument, first in the template: nothing was kept for it to point into.
+      {"![FIELD_SUBSTR(,2,3)]", ""},
   };
   auto table = Table();
   const std::string head = "<meta charset=\"utf-8\"><p>Ё ";

@@ -1,6 +1,7 @@
 // The cursor rules every store shares, on the in-memory store.
 #include "table/MemoryBackend.h"
 #include "table/TableEngine.h"
+#include "table/ValueText.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,18 @@ TEST(TableEngineCursor, TextFormsFollowTheRegionalSettings) {
   EXPECT_EQ(table.Fields(4).AsString(), "9:05:07");
   EXPECT_EQ(table.Fields(5).AsString(), "31.12.24 23:59:01");
   EXPECT_EQ(table.Fields(3).AsDateTime(), QDateTime(QDate(1970, 3, 5), QTime(0, 0)));
+}
+
+// A money value as large as a double holds is written whole, every digit before the point.
+TEST(TableEngineCursor, TheLargestMoneyValuesAreWrittenWhole) {
+  for (const double x : {1e300, -1.7976931348623157e308}) {
+    const std::string text = ValueText(FieldType::ftCurrency, FieldValue::Float(x),
+                                       RegionalSettings::Fixed());
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text.size(), x > 0 ? 304u : 313u);
+    EXPECT_TRUE(text.ends_with(".00"));
+    EXPECT_EQ(std::stod(text), x);
+  }
 }
 
 TEST(TableEngineCursor, FloatsReadInFifteenDigitsWithoutNeedlessExponents) {
