@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
+#include <variant>
 
 namespace tsf::test {
 namespace {
@@ -46,6 +48,28 @@ TEST(DamagedTables, ParadoxFilesThatHungTheOpenAreRefused) {
     SCOPED_TRACE(file);
     EXPECT_NE(OpenError(Data(file)).find(reason), std::string::npos) << OpenError(Data(file));
   }
+}
+
+// A money value far beyond what a form ever shows is written whole, not from past its buffer.
+TEST(DamagedTables, MoneyBeyondSixtyFourDigitsIsWrittenWhole) {
+  auto t = OpenEngine("", Data("paradox_money_beyond_64_digits.db"));
+  int large = 0;
+  for (; !t->Eof(); t->Next()) {
+    for (int i = 0; i < t->FieldCount(); ++i) {
+      const Field field = t->Fields(i);
+      const auto* value = std::get_if<double>(&field.Value().v);
+      if (!value || (field.DataType() != FieldType::ftCurrency &&
+                     field.DataType() != FieldType::ftBCD))
+        continue;
+      const std::string text = field.AsString();
+      SCOPED_TRACE(text);
+      if (std::isfinite(*value) && std::fabs(*value) >= 1e64) {
+        ++large;
+        EXPECT_EQ(std::stod(text), *value);
+      }
+    }
+  }
+  EXPECT_GT(large, 0);
 }
 
 TEST(DamagedTables, AMemoLongerThanItsFileIsAnErrorNotAnAllocation) {
