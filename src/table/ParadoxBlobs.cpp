@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,10 @@ void ParadoxBlobs::Write(std::string_view value, unsigned char* field, int size)
   const int leader = size - kPointerSize;
   std::memset(field, 0, static_cast<std::size_t>(size));
   if (value.empty()) return;
+  // A damaged header may give a blob field fewer bytes than its pointer takes.
+  if (leader < 0)
+    throw TableError("Blob file " + path_ + " is damaged: a field of " + std::to_string(size) +
+                     " bytes cannot point into it");
   std::memcpy(field, value.data(),
               std::min<std::size_t>(value.size(), static_cast<std::size_t>(leader)));
   unsigned char* pointer = field + leader;

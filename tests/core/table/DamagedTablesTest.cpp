@@ -95,6 +95,35 @@ TEST(DamagedTables, AParadoxTimestampThatIsNoNumberReadsAsNoValue) {
   EXPECT_EQ(t->FieldByName("STAMP").AsString(), "29.02.24 1:02:03");
 }
 
+// A header that gives a memo field fewer bytes than its pointer: a long value is refused, not
+// written past the field, and the table stays as it was.
+TEST(DamagedTables, AMemoFieldShorterThanItsPointerRefusesALongValue) {
+  QTemporaryDir dir;
+  const std::string table = dir.path().toStdString() + "/t.db";
+  std::filesystem::copy_file(Data("paradox_memo_field_shorter_than_pointer.db"), table);
+  std::filesystem::copy_file(Data("paradox_memo_field_shorter_than_pointer.mb"),
+                             dir.path().toStdString() + "/t.mb");
+  auto t = OpenEngine("", table);
+  const std::int64_t records = t->RecordCount();
+  t->Append();
+  for (int i = 0; i < t->FieldCount(); ++i) {
+    try {
+      t->Fields(i).SetAsString(i % 2 ? "12" : std::string(300, 'm'));
+    } catch (const TableError&) {
+      // a value this field's type does not take
+    }
+  }
+  try {
+    t->Post();
+    ADD_FAILURE() << "the record was stored";
+  } catch (const TableError& e) {
+    EXPECT_NE(std::string(e.what()).find("bytes cannot point into it"), std::string::npos)
+        << e.what();
+  }
+  t->Cancel();
+  EXPECT_EQ(t->RecordCount(), records);
+}
+
 TEST(DamagedTables, AParadoxTableWithoutItsMemoFileIsRefusedAtOpen) {
   QTemporaryDir dir;
   const std::string copy = dir.path().toStdString() + "/t.db";
