@@ -207,8 +207,6 @@ void RemoveUnformed(ProjectSession& session, const std::set<int>& formed,
 
 }  // namespace
 
-bool IsFormCommand(const QStringList& arguments) { return arguments.contains(QStringLiteral("--form")); }
-
 bool FormCommandNeedsPdf(const QStringList& arguments) {
   std::ostringstream ignored;
   const std::optional<FormArguments> a = ParseArguments(arguments, ignored);

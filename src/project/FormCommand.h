@@ -10,9 +10,6 @@ namespace tsf {
 
 class PdfRenderer;
 
-// True when the arguments ask for the command-line forming.
-bool IsFormCommand(const QStringList& arguments);
-
 // True when they are a valid batch run that writes PDF, which needs a renderer.
 bool FormCommandNeedsPdf(const QStringList& arguments);
 
