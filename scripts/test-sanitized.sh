@@ -10,8 +10,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-suppressions/lsan.supp:print_suppressions=0"
 asan="detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
 
-ASAN_OPTIONS="$asan" "$root/scripts/test.sh" -E '^gui_'
-# Window suites may start WebEngine, whose Chromium frees objects with a sized delete of another
-# type (within libQt6WebEngineCore alone); that one check cannot be limited to a library, so it
-# is off for them. The core tests above keep it for the program's own code.
+ASAN_OPTIONS="$asan" "$root/scripts/test.sh" -E '^gui_' -LE webengine
+# Window suites, and the tests labelled webengine that run the program on PDF output or its start
+# page, start WebEngine, whose Chromium frees objects with a sized delete of another type (within
+# libQt6WebEngineCore alone); that one check cannot be limited to a library, so it is off for
+# them. The core tests above keep it for the program's own code.
 ASAN_OPTIONS="$asan:new_delete_type_mismatch=0" "$root/scripts/test.sh" -R '^gui_'
+ASAN_OPTIONS="$asan:new_delete_type_mismatch=0" "$root/scripts/test.sh" -L webengine
