@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 
 #include "app/TAboutBox.h"
+#include "app/TsfApplication.h"
 #include "forming/TSwitchForm.h"
 #include "project/TCreateProjectForm.h"
 #include "project/TFavoritesForm.h"
@@ -29,10 +30,10 @@ void CreateWindows(MainFormSeams seams) {
   InsertRecordForm = new TInsertRecordForm(MainForm->RecordDialogs());
   SearchForm = new TSearchForm(MainForm->RecordDialogs(), MainForm);
   BrowseForm = new TBrowseForm(MainForm->RecordDialogs(), *InsertRecordForm, *SearchForm);
-  CreateProjectForm = new TCreateProjectForm(prompts);
+  CreateProjectForm = new TCreateProjectForm(prompts, ShowUncaughtError);
   GoToRecordForm = new TGoToRecordForm;
   SwitchForm = new TSwitchForm;
-  FavoritesForm = new TFavoritesForm(prompts);
+  FavoritesForm = new TFavoritesForm(prompts, ShowUncaughtError);
 }
 
 namespace {

@@ -7,6 +7,7 @@ list(APPEND TSF_CORE_SOURCES
 )
 list(APPEND TSF_CORE_HEADERS
   base/DocumentViewer.h
+  base/ErrorReport.h
   base/Prompts.h
   base/SystemShell.h
 )

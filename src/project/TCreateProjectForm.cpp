@@ -50,8 +50,8 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
 
 }  // namespace
 
-TCreateProjectForm::TCreateProjectForm(Prompts& prompts, QWidget* parent)
-    : QDialog(parent), prompts_(prompts) {
+TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), showError_(std::move(showError)) {
   MakeFixedDialog(*this, "CreateProjectForm", QStringLiteral("Create new project"), 531, 170);
 
   Label1 = Named(new QLabel(QStringLiteral("Project name:"), this), "Label1");
@@ -207,8 +207,13 @@ void TCreateProjectForm::OKButtonClick() {
   }
   const std::optional<std::string> target = TargetFile(settings);
   if (!target) return;
-  ProjectFile file(*target);
-  WriteProjectSettings(file, settings);  // a failure reaches the error box; the dialog stays
+  bool written = false;
+  ReportErrors(showError_, [&] {
+    ProjectFile file(*target);
+    WriteProjectSettings(file, settings);
+    written = true;
+  });
+  if (!written) return;  // the error box said why; the dialog stays
   if (mode_ == Mode::Properties)
     prompts_.Message(QStringLiteral("Reopen project for changes to take effect!"),
                      QStringLiteral("Warning"), PromptIcon::Warning);

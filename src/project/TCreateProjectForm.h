@@ -1,5 +1,6 @@
 #pragma once
 // The project dialog: creates a project file, and edits the open project's settings.
+#include "base/ErrorReport.h"
 #include "base/Prompts.h"
 #include "project/ProjectSettings.h"
 
@@ -19,7 +20,8 @@ class TCreateProjectForm final : public QDialog {
  public:
   enum class Mode { Create, Properties };
 
-  explicit TCreateProjectForm(Prompts& prompts, QWidget* parent = nullptr);
+  // `showError` takes what the project file cannot write (the application's error box).
+  TCreateProjectForm(Prompts& prompts, ShowError showError, QWidget* parent = nullptr);
 
   // The create command's reset: every control but the charset choice.
   void PrepareCreate();
@@ -67,6 +69,7 @@ class TCreateProjectForm final : public QDialog {
   std::optional<std::string> TargetFile(const ProjectSettings& settings);
 
   Prompts& prompts_;
+  ShowError showError_;
   Mode mode_ = Mode::Create;
   std::string projectFileName_;
 };

@@ -28,8 +28,8 @@ class CloseOnExit {
 
 }  // namespace
 
-TFavoritesForm::TFavoritesForm(Prompts& prompts, QWidget* parent)
-    : QDialog(parent), prompts_(prompts) {
+TFavoritesForm::TFavoritesForm(Prompts& prompts, ShowError showError, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), showError_(std::move(showError)) {
   MakeFixedDialog(*this, "FavoritesForm", QStringLiteral("Favorites Manager"), 629, 281);
   ListBox1 = Named(new QListWidget(this), "ListBox1");
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -76,18 +76,18 @@ void TFavoritesForm::Run(const std::string& filePath, const std::string& project
 
 void TFavoritesForm::BitBtn1Click() {
   const CloseOnExit close(*this, *ListBox1);
-  list_->Add(projectName_, requestedPath_);
+  ReportErrors(showError_, [&] { list_->Add(projectName_, requestedPath_); });
 }
 
 void TFavoritesForm::BitBtn2Click() {
   const CloseOnExit close(*this, *ListBox1);
-  list_->Delete(ListBox1->currentRow());
+  ReportErrors(showError_, [&] { list_->Delete(ListBox1->currentRow()); });
 }
 
 void TFavoritesForm::BitBtn3OnClick() {
   if (ListBox1->count() == 0) return;
   const CloseOnExit close(*this, *ListBox1);
-  chosen_ = list_->Open(ListBox1->currentRow());
+  ReportErrors(showError_, [&] { chosen_ = list_->Open(ListBox1->currentRow()); });
 }
 
 void TFavoritesForm::Button1Click() { reject(); }

@@ -1,5 +1,6 @@
 #pragma once
 // The favorites manager: the list of favorite projects and its buttons.
+#include "base/ErrorReport.h"
 #include "base/Prompts.h"
 #include "project/Favorites.h"
 
@@ -16,7 +17,8 @@ namespace tsf {
 class TFavoritesForm final : public QDialog {
   Q_OBJECT
  public:
-  explicit TFavoritesForm(Prompts& prompts, QWidget* parent = nullptr);
+  // `showError` takes what the list cannot write (the application's error box).
+  TFavoritesForm(Prompts& prompts, ShowError showError, QWidget* parent = nullptr);
 
   // One showing over the list in `filePath`; Add offers the open project (`projectName`,
   // `requestedPath`; both empty when none is open).
@@ -42,6 +44,7 @@ class TFavoritesForm final : public QDialog {
  private:
   std::unique_ptr<FavoritesList> list_;  // while shown
   Prompts& prompts_;
+  ShowError showError_;
   std::string projectName_, requestedPath_;
   std::optional<std::string> chosen_;
 };
