@@ -9,9 +9,9 @@ constexpr const char* kSynopsis[] = {
     "tessaform [PROJECT.tsf]",
     "tessaform --form PROJECT.tsf [--record N] [--document K | --all]",
     // One line, written in two.
-    ("tessaform --form PROJECT.tsf --records SPEC [--document K | --all] --out DIR "
+    ("tessaform --form PROJECT.tsf --records LIST [--document K | --all] --out DIR "
      "[--name PATTERN] [--format html|pdf]"),
-    "tessaform --form PROJECT.tsf --records SPEC [--document K | --all] --pdf FILE.pdf",
+    "tessaform --form PROJECT.tsf --records LIST [--document K | --all] --pdf FILE.pdf",
     "tessaform --check PROJECT.tsf",
     "tessaform --help | --version",
 };
@@ -27,7 +27,7 @@ constexpr OptionHelp kOptions[] = {
     {"--record N", "the record to form, counted from 1 (default 1)"},
     {"--document K", "the template to form, counted from 1 (default 1)"},
     {"--all", "every template of the project"},
-    {"--records SPEC", "the records to form: all, or numbers and ranges such as 3, 2-5,9 or 10-"},
+    {"--records LIST", "the records to form: all, or numbers and ranges such as 3, 2-5,9 or 10-"},
     {"--out DIR", "one file a record and document in DIR, named R-K.htm unless --name says"},
     {"--name PATTERN", "file names formed with the template language, e.g. '![NAME].htm'"},
     {"--format html|pdf", "HTML files (the default) or one PDF file a document"},

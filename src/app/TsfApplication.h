@@ -1,6 +1,8 @@
 #pragma once
 // The application object: its title, the environment WebEngine needs, and the one place where an
 // error that a handler lets through is shown to the user before the program goes on.
+#include "base/ErrorReport.h"
+
 #include <QApplication>
 #include <exception>
 #include <memory>
@@ -29,11 +31,7 @@ void ShowUncaughtError(const std::exception_ptr& error);
 // Runs a handler; whatever it throws ends up in the error box and the program goes on.
 template <class Handler>
 void RunGuarded(Handler&& handler) {
-  try {
-    std::forward<Handler>(handler)();
-  } catch (...) {
-    ShowUncaughtError(std::current_exception());
-  }
+  ReportErrors(ShowUncaughtError, std::forward<Handler>(handler));
 }
 
 class TsfApplication final : public QApplication {

@@ -10,9 +10,10 @@ namespace tsf {
 
 using ShowError = std::function<void(std::exception_ptr)>;
 
-// Runs a handler; whatever it throws goes to `showError`.
-template <class Handler>
-void ReportErrors(const ShowError& showError, Handler&& handler) {
+// Runs a handler; whatever it throws goes to `showError` (a `ShowError`, or a plain function
+// where a handler runs for every event).
+template <class Report, class Handler>
+void ReportErrors(const Report& showError, Handler&& handler) {
   try {
     std::forward<Handler>(handler)();
   } catch (...) {

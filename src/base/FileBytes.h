@@ -2,6 +2,7 @@
 // Whole files as bytes: read at once, and rewritten as one step so a failure never leaves half a
 // file. The project file and the favorites file are kept this way.
 #include <string>
+#include <string_view>
 
 namespace tsf {
 
@@ -16,6 +17,9 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out);
 // followed and stays a link; the file keeps its mode bits. A file whose owner may not write it
 // is refused, even when the system would let the caller (root) write it anyway.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+
+// Writes every byte to `fd`, going on after an interrupted call; false on an error (errno tells).
+bool WriteAll(int fd, std::string_view bytes);
 
 // A file (or whatever is not a folder) exists at the path.
 bool IsExistingFile(const std::string& path);

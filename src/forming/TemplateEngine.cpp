@@ -2,6 +2,7 @@
 
 #include "base/AnsiText.h"
 #include "base/Charset.h"
+#include "base/FileBytes.h"
 #include "base/Paths.h"
 #include "forming/CompiledTemplate.h"
 #include "forming/TemplateCharset.h"
@@ -171,18 +172,6 @@ std::string EvaluateUtf8(const TagOp& op, FormingContext& context, std::string_v
   if (op.kind == TagKind::Substr && op.field >= 0)
     return CodePageToUtf8(Substr(op, context, args, false), context.isDos);
   return CodePageToUtf8(Evaluate(op, context, args), false);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 QString AbsolutePath(const std::string& path) {

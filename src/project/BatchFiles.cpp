@@ -1,5 +1,7 @@
 #include "project/BatchFiles.h"
 
+#include "base/FileBytes.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,18 +17,6 @@ namespace tsf {
 namespace {
 
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // Closes fd; the first error of the writing or the closing, or empty.
 std::string Closed(int fd, bool written) {

@@ -38,10 +38,10 @@ class StderrPrompts final : public Prompts {
 
 constexpr const char* kUsage =
     "usage: tessaform --form PROJECT [--record N] [--document K | --all]\n"
-    "       tessaform --form PROJECT --records SPEC [--document K | --all] --out DIR\n"
+    "       tessaform --form PROJECT --records LIST [--document K | --all] --out DIR\n"
     "                 [--name PATTERN] [--format html|pdf]\n"
-    "       tessaform --form PROJECT --records SPEC [--document K | --all] --pdf FILE.pdf\n"
-    "SPEC is all, or record numbers and ranges counted from 1: 3, 2-5,9, 10-\n";
+    "       tessaform --form PROJECT --records LIST [--document K | --all] --pdf FILE.pdf\n"
+    "LIST is all, or record numbers and ranges counted from 1: 3, 2-5,9, 10-\n";
 
 bool PositiveNumber(const QString& text, int& value) {
   bool ok = false;

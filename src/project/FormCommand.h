@@ -1,6 +1,6 @@
 #pragma once
 // `tessaform --form PROJECT [--record N] [--document K | --all]`: forms documents of a project with
-// no window, no viewer and no display, and prints the formed files' paths. With `--records SPEC`
+// no window, no viewer and no display, and prints the formed files' paths. With `--records LIST`
 // it forms many records at once into a folder (`--out DIR [--name PATTERN] [--format html|pdf]`)
 // or into one PDF (`--pdf FILE`).
 #include <QStringList>

@@ -1,6 +1,7 @@
 #pragma once
 // What the record dialogs (new record, search, table browser) work with for the whole run: the
 // main window's table, the prompts, and the application's error box for errors of the store.
+#include "base/ErrorReport.h"
 #include "base/Prompts.h"
 #include "table/TableEngine.h"
 
@@ -13,7 +14,7 @@ struct RecordDialogSeams {
   TableEngine& table;
   Prompts& prompts;
   // The application's standard error box: the error's message under the application's title.
-  std::function<void(std::exception_ptr)> showError;
+  ShowError showError;
 };
 
 }  // namespace tsf

@@ -4,25 +4,16 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace tsf {
 namespace {
 
-// Fifteen significant digits, scientific only for large exponents: 1e10 reads 10000000000 and
-// 0.1 + 0.2 reads 0.3, as the classic text form of a float has it.
-void ShortestFloat(double x, char decimalSeparator, std::string& out) {
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
-  out.assign(buf, res.ptr);
-  for (auto& c : out)
-    if (c == '.') c = decimalSeparator;
-}
-
-// Every digit before the point: the largest double has 309 of them.
-void TwoDecimals(double x, char decimalSeparator, std::string& out) {
+// A number with the regional decimal separator. The buffer holds every digit before the point
+// of the largest double (309 of them) in the fixed format.
+void FloatText(double x, std::chars_format format, int precision, char decimalSeparator,
+               std::string& out) {
   char buf[330];
-  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
+  const auto res = std::to_chars(buf, buf + sizeof buf, x, format, precision);
   out.assign(buf, res.ptr);
   for (auto& c : out)
     if (c == '.') c = decimalSeparator;
@@ -42,10 +33,12 @@ void ValueTextInto(FieldType type, const FieldValue& value, const RegionalSettin
           const auto res = std::to_chars(buf, buf + sizeof buf, x);
           out.assign(buf, res.ptr);
         } else if constexpr (std::is_same_v<T, double>) {
-          if (type == FieldType::ftCurrency || type == FieldType::ftBCD)
-            TwoDecimals(x, rs.decimalSeparator, out);
-          else
-            ShortestFloat(x, rs.decimalSeparator, out);
+          // Money with two decimals; other numbers in fifteen significant digits, scientific
+          // only for large exponents: 1e10 reads 10000000000 and 0.1 + 0.2 reads 0.3, as the
+          // classic text form of a float has it.
+          const bool money = type == FieldType::ftCurrency || type == FieldType::ftBCD;
+          FloatText(x, money ? std::chars_format::fixed : std::chars_format::general,
+                    money ? 2 : 15, rs.decimalSeparator, out);
         } else if constexpr (std::is_same_v<T, bool>) {
           out = x ? "True" : "False";
         } else if constexpr (std::is_same_v<T, QDateTime>) {

@@ -1,5 +1,6 @@
 // The command line as a script or a user meets it: the job the arguments choose, the usage, the
 // version, an unknown option refused before any window, and `--check` on good and broken projects.
+#include "HeadlessProgram.h"
 #include "app/CommandLine.h"
 #include "base/AnsiText.h"
 
@@ -55,12 +56,7 @@ class Program : public ::testing::Test {
   // The program with no display at all: a window it tried to start could not appear.
   Outcome Start(const QStringList& arguments) {
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-      env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("TEMP"), dir_.path());
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(HeadlessEnvironment(dir_.path()));
     program.setWorkingDirectory(dir_.path());
     program.start(QStringLiteral(TSF_PROGRAM), arguments);
     Outcome run;
@@ -96,8 +92,8 @@ TEST_F(Program, HelpListsEveryOptionOnStandardOutput) {
   for (const char* text :
        {"tessaform [PROJECT.tsf]",
         "tessaform --form PROJECT.tsf [--record N] [--document K | --all]",
-        "--records SPEC [--document K | --all] --out DIR [--name PATTERN] [--format html|pdf]",
-        "--records SPEC [--document K | --all] --pdf FILE.pdf", "tessaform --check PROJECT.tsf",
+        "--records LIST [--document K | --all] --out DIR [--name PATTERN] [--format html|pdf]",
+        "--records LIST [--document K | --all] --pdf FILE.pdf", "tessaform --check PROJECT.tsf",
         "\n  --version ", "\n  --help ", "\n  --check PROJECT.tsf ", "\n  --pdf FILE.pdf "})
     EXPECT_TRUE(run.out.contains(QLatin1String(text))) << text;
 }

@@ -1,5 +1,6 @@
 // `tessaform --form PROJECT --records ...` run as a script runs it: a child process on a copy of
 // the demo project, in the C locale and with no display at all, PDF output included.
+#include "HeadlessProgram.h"
 #include "base/AnsiText.h"
 
 #include <QCoreApplication>
@@ -18,12 +19,6 @@
 
 namespace tsf::test {
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll()
-                                        : QByteArray("<cannot read " + path.toUtf8() + ">");
-}
 
 // The clock's reading in a formed letter: two runs a second apart differ only there.
 QByteArray WithoutTimes(const QByteArray& bytes) {
@@ -52,15 +47,7 @@ class BatchCommand : public ::testing::Test {
     temp_ = root + QStringLiteral("/temp");
     out_ = root + QStringLiteral("/out");
     ASSERT_TRUE(QDir().mkpath(demo_) && QDir().mkpath(temp_));
-    const QString examples = QStringLiteral(TSF_SOURCE_DIR "/examples/");
-    for (const char* file :
-         {"letter.htm", "envelope.htm", "form.htm", "clients.dbf", "clients.dbt"})
-      ASSERT_TRUE(QFile::copy(examples + QLatin1String(file),
-                              demo_ + QLatin1Char('/') + QLatin1String(file)));
-    QByteArray project = ReadAll(examples + QStringLiteral("demo.tsf.in"));
-    project.replace("@TSF_EXAMPLES_DIR@", demo_.toUtf8()).replace("\n", "\r\n");
-    QFile file(demo_ + QStringLiteral("/demo.tsf"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(project) == project.size());
+    ASSERT_TRUE(CopyDemo(demo_));
   }
 
   void TearDown() override {
@@ -86,14 +73,7 @@ class BatchCommand : public ::testing::Test {
 
   // The program on the demo project, in the C locale and with no display.
   void Start(QProcess& program, const QStringList& options) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "TMPDIR",
-                             "QTWEBENGINE_DISABLE_SANDBOX"})
-      env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("TEMP"), temp_);
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(HeadlessEnvironment(temp_));
     program.setWorkingDirectory(demo_);
     program.start(
         QStringLiteral(TSF_PROGRAM),

@@ -1,6 +1,7 @@
 // `tessaform --form` run as a script runs it: a child process on a copy of the demo project, in
 // the C locale and with no display. The formed bytes of one record are compared with a file that
 // was read and checked by hand; every run must leave nothing behind but the files it printed.
+#include "HeadlessProgram.h"
 #include "base/AnsiText.h"
 
 #include <QCoreApplication>
@@ -16,12 +17,6 @@
 
 namespace tsf::test {
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll()
-                                        : QByteArray("<cannot read " + path.toUtf8() + ">");
-}
 
 bool WriteAll(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -132,17 +127,7 @@ class FormCommand : public ::testing::TestWithParam<FormCase> {
     demo_ = root + QStringLiteral("/demo");
     temp_ = root + QStringLiteral("/temp");
     ASSERT_TRUE(QDir().mkpath(demo_) && QDir().mkpath(temp_));
-    const QString examples = QStringLiteral(TSF_SOURCE_DIR "/examples/");
-    for (const char* file :
-         {"letter.htm", "envelope.htm", "form.htm", "clients.dbf", "clients.dbt"})
-      ASSERT_TRUE(QFile::copy(examples + QLatin1String(file),
-                              demo_ + QLatin1Char('/') + QLatin1String(file)))
-          << file;
-    // The demo project as the build writes it, with this folder for the examples folder.
-    QByteArray project = ReadAll(examples + QStringLiteral("demo.tsf.in"));
-    ASSERT_TRUE(project.contains("@TSF_EXAMPLES_DIR@"));
-    project.replace("@TSF_EXAMPLES_DIR@", demo_.toUtf8()).replace("\n", "\r\n");
-    ASSERT_TRUE(WriteAll(demo_ + QStringLiteral("/demo.tsf"), project));
+    ASSERT_TRUE(CopyDemo(demo_));
     ASSERT_TRUE(WriteAll(demo_ + QStringLiteral("/relative.tsf"),
                          "[Project]\r\nName=Relative demo\r\n[DataStorage]\r\nIsTable=1\r\n"
                          "DatabaseFilename=\r\nTableFilename=clients.dbf\r\n[DocumentTemplate]\r\n"
@@ -156,13 +141,7 @@ class FormCommand : public ::testing::TestWithParam<FormCase> {
   // Runs the program from the demo folder, in the C locale, with no display at all.
   int Run(const QStringList& arguments, QByteArray& out, QByteArray& err) {
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "TMPDIR"})
-      env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("TEMP"), temp_);
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(HeadlessEnvironment(temp_));
     program.setWorkingDirectory(demo_);
     program.start(QStringLiteral(TSF_PROGRAM), arguments);
     if (!program.waitForFinished(60000)) {
