@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   table->MoveBy((data[0] >> 2) % 3);
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   const QDateTime start(QDate(2023, 12, 31), QTime(23, 59, 57));
-  engine.Forget();  // the last input's buffer may sit at this one's address
+  const tsf::PreparedTemplate prepared(text, syntax.marker, syntax.close);
   for (bool isDos : {false, true}) {
     int engineTicks = 0, referenceTicks = 0;
     tsf::FormingContext context{
@@ -60,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         syntax.marker, syntax.close);
     for (int pass = 0; pass < 2; ++pass) {
       engineTicks = 0;
-      const std::string_view formed = engine.Form(
-          context, text, static_cast<std::uint32_t>(text.size()), syntax.marker, syntax.close);
+      const std::string_view formed = engine.Form(context, prepared);
       if (formed != expected) tsf::fuzz::Fail("the engine forms what the plain algorithm forms");
     }
   }

@@ -9,8 +9,8 @@
 //   process per file.
 #include "../common/BulkDbf.h"
 #include "base/AnsiText.h"
-#include "project/BatchForming.h"
-#include "project/CombinedHtml.h"
+#include "batch/BatchForming.h"
+#include "batch/CombinedHtml.h"
 #include "project/ProjectSession.h"
 #include "table/DbfBackend.h"
 

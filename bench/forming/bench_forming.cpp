@@ -1,19 +1,18 @@
 // Forming documents from kept templates, against memcpy of the same output bytes and against
 // Google ctemplate expanding the same documents. Prints the figures, then a table of ratios.
-#include <benchmark/benchmark.h>
-#include <ctemplate/template.h>
+#include "forming/TemplateEngine.h"
+#include "table/MemoryBackend.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <ctemplate/template.h>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
-
-#include "forming/TemplateEngine.h"
-#include "table/MemoryBackend.h"
 
 namespace {
 
@@ -51,6 +50,7 @@ struct Scenario {
   RegionalSettings regional = RegionalSettings::Fixed();
   SilentPrompts prompts;
   TemplateEngine engine;
+  PreparedTemplate prepared;
   ctemplate::TemplateDictionary dictionary{"bench"};
   std::string ctemplateKey;
   QTemporaryDir dir;
@@ -109,8 +109,8 @@ std::unique_ptr<Scenario> Make(const Shape& shape) {
 
   // Both must form the same document before either is timed.
   auto context = s->Context();
-  const std::string_view formed =
-      s->engine.Form(context, s->ours, static_cast<std::uint32_t>(s->ours.size()), "![", ']');
+  s->prepared = tsf::PreparedTemplate(s->ours);
+  const std::string_view formed = s->engine.Form(context, s->prepared);
   std::string expanded;
   ctemplate::ExpandTemplate(s->ctemplateKey, ctemplate::DO_NOT_STRIP, &s->dictionary, &expanded);
   if (formed != s->expected || expanded != s->expected) {
@@ -131,8 +131,7 @@ void SetCounters(benchmark::State& state, const Scenario& s, bool perTag = true)
 void Form(benchmark::State& state, Scenario* s) {
   auto context = s->Context();
   for (auto _ : state) {
-    auto out =
-        s->engine.Form(context, s->ours, static_cast<std::uint32_t>(s->ours.size()), "![", ']');
+    auto out = s->engine.Form(context, s->prepared);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -144,8 +143,7 @@ void FormFile(benchmark::State& state, Scenario* s) {
   const std::string name = "TSF formed file 1.htm";
   for (auto _ : state) {
     std::string dir = s->dir.path().toStdString();
-    s->engine.new_file_from_template(context, name, dir, s->ours,
-                                     static_cast<std::uint32_t>(s->ours.size()), "![", ']', false);
+    s->engine.new_file_from_template(context, name, dir, s->prepared, false);
   }
   SetCounters(state, *s);
 }
@@ -153,7 +151,6 @@ void FormFile(benchmark::State& state, Scenario* s) {
 void Compile(benchmark::State& state, Scenario* s) {
   auto context = s->Context();
   for (auto _ : state) {
-    s->engine.Forget();
     auto out =
         s->engine.Form(context, s->ours, static_cast<std::uint32_t>(s->ours.size()), "![", ']');
     benchmark::DoNotOptimize(out.data());

@@ -26,11 +26,6 @@ QString ErrorText(const char* what) {
 
 }  // namespace
 
-void PrepareWebEngineEnvironment() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
 void SetErrorPrompts(Prompts* prompts) { errorPrompts = prompts; }
 
 void ShowUncaughtError(const std::exception_ptr& error) {

@@ -1,6 +1,6 @@
 #pragma once
-// The application object: its title, the environment WebEngine needs, and the one place where an
-// error that a handler lets through is shown to the user before the program goes on.
+// The application object: its title, and the one place where an error that a handler lets
+// through is shown to the user before the program goes on.
 #include "base/ErrorReport.h"
 
 #include <QApplication>
@@ -16,10 +16,6 @@ class Prompts;
 class TerminationSignals;
 
 inline constexpr const char* kApplicationTitle = "Tessaform v.2.00";
-
-// Before the application object exists: WebEngine shares GL contexts, and runs without its
-// sandbox only when the program runs as root (it refuses to start otherwise).
-void PrepareWebEngineEnvironment();
 
 // Where the error box goes; nullptr: a real message box.
 void SetErrorPrompts(Prompts* prompts);

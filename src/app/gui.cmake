@@ -1,3 +1,4 @@
+# The top: the application, the main window and its command table, the real prompts and shell.
 list(APPEND TSF_GUI_SOURCES
   app/MessageBoxPrompts.cpp
   app/TsfApplication.cpp

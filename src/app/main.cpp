@@ -1,14 +1,15 @@
 // Tessaform: builds the application and its nine windows in order, shows the main window and
 // runs until it closes.
-#include "app/CommandLine.h"
 #include "app/DesktopShell.h"
 #include "app/Globals.h"
-#include "app/HeadlessForming.h"
 #include "app/MessageBoxPrompts.h"
 #include "app/StartupProbe.h"
 #include "app/TsfApplication.h"
-#include "project/FormCommand.h"
-#include "project/ProjectCheck.h"
+#include "cli/CheckCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/FormCommand.h"
+#include "cli/HeadlessForming.h"
+#include "viewer/WebEngineEnvironment.h"
 
 #include <QCoreApplication>
 #include <iostream>

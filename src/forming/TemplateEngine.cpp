@@ -20,40 +20,6 @@ namespace {
 
 constexpr std::string_view kChecked = "<input type=\"checkbox\" checked>";
 constexpr std::string_view kUnchecked = "<input type=\"checkbox\">";
-// Templates of one project are few; past this many the oldest is dropped.
-constexpr std::size_t kMaxKept = 32;
-
-struct Kept {
-  const char* data;
-  std::uint32_t size;
-  std::uint64_t sample;
-  const TableEngine* table;
-  std::uint64_t fieldListId;
-  int fieldCount;
-  std::string marker;
-  char close;
-  CompiledTemplate compiled;
-};
-
-// Four words from the start, the thirds and the end: catches most buffers reused for other text
-// without Forget(), at a cost that does not grow with the template.
-std::uint64_t Sample(std::string_view bytes) {
-  const std::size_t n = bytes.size();
-  if (n < 8) {
-    std::uint64_t h = n;
-    for (char c : bytes) h = h << 8 | static_cast<unsigned char>(c);
-    return h;
-  }
-  auto word = [&bytes](std::size_t at) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, bytes.data() + at, 8);
-    return w;
-  };
-  auto rotate = [](std::uint64_t w, int by) { return w << by | w >> (64 - by); };
-  return n ^ word(0) ^ rotate(word(std::min(n / 3, n - 8)), 16) ^
-         rotate(word(std::min(2 * (n / 3), n - 8)), 32) ^ rotate(word(n - 8), 48);
-}
-
 // Copies n bytes to out, which has 16 bytes to spare. When 16 bytes may be read at src, a short
 // stretch goes as one 16-byte move instead of a call.
 inline char* Put(char* out, const char* src, std::size_t n, std::size_t readable) {
@@ -182,41 +148,11 @@ QString AbsolutePath(const std::string& path) {
 }  // namespace
 
 struct TemplateEngine::Cache {
-  std::vector<std::unique_ptr<Kept>> kept;
-  std::size_t last = 0;             // the template formed last, tried first
   std::string arena;                // the values of the document being formed
   std::vector<Span> values;         // one per op
   std::vector<Span> keywordValues;  // one per keyword tag, in template order
   std::unique_ptr<char[]> buffer;
   std::size_t capacity = 0;
-
-  const CompiledTemplate& Compiled(FormingContext& context, std::string_view bytes,
-                                   std::string_view marker, char close) {
-    TableEngine& table = context.table;
-    const auto size = static_cast<std::uint32_t>(bytes.size());
-    const std::uint64_t sample = Sample(bytes);
-    const std::uint64_t fieldListId = table.FieldListId();
-    const int fieldCount = table.FieldCount();
-    auto matches = [&](const Kept& k) {
-      return k.data == bytes.data() && k.size == size && k.sample == sample && k.table == &table &&
-             k.fieldListId == fieldListId && k.fieldCount == fieldCount && k.marker == marker &&
-             k.close == close;
-    };
-    if (last < kept.size() && matches(*kept[last])) return kept[last]->compiled;
-    for (std::size_t i = 0; i < kept.size(); ++i)
-      if (matches(*kept[i])) return kept[last = i]->compiled;
-
-    std::vector<std::string> fieldKeys;
-    fieldKeys.reserve(static_cast<std::size_t>(std::max(fieldCount, 0)));
-    for (int i = 0; i < fieldCount; ++i)
-      fieldKeys.push_back(AnsiUpper(AnsiTrim(table.Fields(i).FieldName())));
-    if (kept.size() >= kMaxKept) kept.erase(kept.begin());
-    kept.push_back(std::make_unique<Kept>(Kept{bytes.data(), size, sample, &table, fieldListId,
-                                               fieldCount, std::string(marker), close,
-                                               CompileTemplate(bytes, marker, close, fieldKeys)}));
-    last = kept.size() - 1;
-    return kept.back()->compiled;
-  }
 
   Span Add(const std::string& value) {
     const Span span{arena.size(), value.size()};
@@ -237,15 +173,40 @@ struct TemplateEngine::Cache {
 TemplateEngine::TemplateEngine() : cache_(std::make_unique<Cache>()) {}
 TemplateEngine::~TemplateEngine() = default;
 
-void TemplateEngine::Forget() { cache_ = std::make_unique<Cache>(); }
+PreparedTemplate::PreparedTemplate(std::string_view bytes, std::string_view openMarker,
+                                   char closeChar)
+    : bytes_(bytes), marker_(openMarker), close_(closeChar) {}
+
+const CompiledTemplate& PreparedTemplate::CompiledFor(TableEngine& table) const {
+  const std::uint64_t fieldListId = table.FieldListId();
+  const int fieldCount = table.FieldCount();
+  if (compiled_ && table_ == &table && fieldListId_ == fieldListId && fieldCount_ == fieldCount)
+    return *compiled_;
+  std::vector<std::string> fieldKeys;
+  fieldKeys.reserve(static_cast<std::size_t>(std::max(fieldCount, 0)));
+  for (int i = 0; i < fieldCount; ++i)
+    fieldKeys.push_back(AnsiUpper(AnsiTrim(table.Fields(i).FieldName())));
+  compiled_ = CompileTemplate(bytes_, marker_, close_, fieldKeys);
+  table_ = &table;
+  fieldListId_ = fieldListId;
+  fieldCount_ = fieldCount;
+  return *compiled_;
+}
 
 std::string_view TemplateEngine::Form(FormingContext& context, const std::string& template_text,
                                       std::uint32_t template_size, std::string_view open_marker,
                                       char close_char) {
-  const std::string_view bytes(template_text.data(),
-                               std::min<std::size_t>(template_size, template_text.size()));
+  const PreparedTemplate once(
+      std::string_view(template_text.data(),
+                       std::min<std::size_t>(template_size, template_text.size())),
+      open_marker, close_char);
+  return Form(context, once);
+}
+
+std::string_view TemplateEngine::Form(FormingContext& context, const PreparedTemplate& prepared) {
+  const std::string_view bytes = prepared.Bytes();
   Cache& cache = *cache_;
-  const CompiledTemplate& compiled = cache.Compiled(context, bytes, open_marker, close_char);
+  const CompiledTemplate& compiled = prepared.CompiledFor(context.table);
   const std::vector<TagOp>& ops = compiled.ops;
   const std::string_view args = compiled.utf8 ? std::string_view(compiled.tagTexts) : bytes;
 
@@ -258,7 +219,7 @@ std::string_view TemplateEngine::Form(FormingContext& context, const std::string
     for (std::size_t i = 1; i < ops.size(); ++i) {
       if (ops[i].kind == TagKind::Keyword) continue;
       cache.values[i] = cache.Add(compiled.utf8 ? EvaluateUtf8(ops[i], context, args)
-                                                 : Evaluate(ops[i], context, args));
+                                                : Evaluate(ops[i], context, args));
       total += cache.values[i].size * compiled.opUses[i];
     }
     // Date keywords read the clock anew at each tag, in template order.
@@ -308,6 +269,16 @@ bool TemplateEngine::new_file_from_template(FormingContext& context, const std::
                                             std::uint32_t template_size,
                                             std::string_view open_marker, char close_char,
                                             bool navigate) {
+  const PreparedTemplate once(
+      std::string_view(template_text.data(),
+                       std::min<std::size_t>(template_size, template_text.size())),
+      open_marker, close_char);
+  return new_file_from_template(context, formed_name, template_dir, once, navigate);
+}
+
+bool TemplateEngine::new_file_from_template(FormingContext& context, const std::string& formed_name,
+                                            std::string& template_dir,
+                                            const PreparedTemplate& prepared, bool navigate) {
   // The root keeps its separator, as a drive root does.
   if (template_dir.size() > 1 && template_dir.back() == '/') template_dir.pop_back();
   const std::string path = JoinPath(template_dir, formed_name);
@@ -322,7 +293,7 @@ bool TemplateEngine::new_file_from_template(FormingContext& context, const std::
   if (fd < 0) return unableToCreate();
   bool written = false;
   try {
-    written = WriteAll(fd, Form(context, template_text, template_size, open_marker, close_char));
+    written = WriteAll(fd, Form(context, prepared));
   } catch (...) {
     ::close(fd);
     throw;

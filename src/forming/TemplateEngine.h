@@ -4,10 +4,12 @@
 #include "base/DocumentViewer.h"
 #include "base/Prompts.h"
 #include "base/RegionalSettings.h"
+#include "forming/CompiledTemplate.h"
 #include "table/TableEngine.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,28 @@ struct FormingContext {
   Clock clock;
   Prompts& prompts;
   DocumentViewer* viewer = nullptr;
+};
+
+// One template's bytes, kept with what they were taken apart into: a template is taken apart once
+// for the field list it is formed against, and again only when that list changes. Each object is
+// its own identity, so nothing depends on where the bytes happen to lie.
+class PreparedTemplate final {
+ public:
+  PreparedTemplate() = default;
+  explicit PreparedTemplate(std::string_view bytes, std::string_view openMarker = "![",
+                            char closeChar = ']');
+
+  std::string_view Bytes() const { return bytes_; }
+  const CompiledTemplate& CompiledFor(TableEngine& table) const;
+
+ private:
+  std::string bytes_;
+  std::string marker_ = "![";
+  char close_ = ']';
+  mutable const TableEngine* table_ = nullptr;
+  mutable std::uint64_t fieldListId_ = 0;
+  mutable int fieldCount_ = -1;
+  mutable std::optional<CompiledTemplate> compiled_;
 };
 
 class TemplateEngine {
@@ -35,14 +59,14 @@ class TemplateEngine {
                               std::string& template_dir, const std::string& template_text,
                               std::uint32_t template_size, std::string_view open_marker,
                               char close_char, bool navigate);
-
-  // Forgets what was prepared for earlier templates (a project closed or reopened).
-  void Forget();
+  // The same for a prepared template, which keeps what it was taken apart into.
+  bool new_file_from_template(FormingContext& context, const std::string& formed_name,
+                              std::string& template_dir, const PreparedTemplate& prepared,
+                              bool navigate);
 
   // The formed bytes of one document without writing them anywhere; valid until the next call.
-  // Each template is taken apart once and kept, keyed by the identity of its bytes (address and
-  // size) and the table's field list, so the bytes must not change while they are kept: call
-  // Forget() before reusing a template buffer for other text.
+  std::string_view Form(FormingContext& context, const PreparedTemplate& prepared);
+  // The same for bytes taken apart for this call only.
   std::string_view Form(FormingContext& context, const std::string& template_text,
                         std::uint32_t template_size, std::string_view open_marker, char close_char);
 

@@ -1,4 +1,7 @@
+# The template language: taking templates apart, forming documents, charsets, the checker.
 list(APPEND TSF_CORE_SOURCES
   forming/CompiledTemplate.cpp
   forming/TemplateEngine.cpp
+  forming/TemplateCharset.cpp
+  forming/TemplateChecker.cpp
 )

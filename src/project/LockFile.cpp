@@ -1,22 +1,14 @@
 #include "project/LockFile.h"
 
+#include "base/TemporaryFolder.h"
+
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 namespace tsf {
 
 std::string LockFilePath() {
-  std::string dir;
-  for (const char* name : {"TEMP", "TMPDIR"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) {
-      dir = value;
-      break;
-    }
-  }
-  if (dir.empty()) dir = "/tmp";
+  std::string dir = TemporaryFolder();
   if (dir.back() != '/') dir += '/';
   return dir + "TSF_FlagFile";
 }

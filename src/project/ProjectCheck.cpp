@@ -11,8 +11,6 @@
 namespace tsf {
 namespace {
 
-constexpr const char* kCheckUsage = "usage: tessaform --check PROJECT.tsf\n";
-
 // A file that cannot be read counts as empty, as opening the project takes it.
 std::string ReadAll(const std::string& path) {
   std::string bytes;
@@ -136,17 +134,6 @@ std::vector<Finding> CheckOpenProject(const ProjectState& state, TableEngine& ta
   std::vector<Finding> findings;
   CheckTemplates(ProjectPlaces(state.ProjectFileName), entries, &fields, findings);
   return findings;
-}
-
-int RunCheckCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.size() != 2 || arguments[0] != QLatin1String("--check")) {
-    err << kCheckUsage;
-    return 2;
-  }
-  const std::vector<Finding> findings =
-      CheckProject(ToPath(arguments[1]), RegionalSettings::FromSystem());
-  for (const Finding& f : findings) out << FindingLine(f).toStdString() << '\n';
-  return HasError(findings) ? 1 : 0;
 }
 
 }  // namespace tsf

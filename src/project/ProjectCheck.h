@@ -7,8 +7,6 @@
 #include "project/ProjectState.h"
 #include "table/TableEngine.h"
 
-#include <QStringList>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,9 +18,5 @@ std::vector<Finding> CheckProject(const std::string& projectPath, const Regional
 
 // The open project's templates, read again from their files, against the open table.
 std::vector<Finding> CheckOpenProject(const ProjectState& state, TableEngine& table);
-
-// `tessaform --check PROJECT`: one line a finding on `out`; 1 when one is an error, 0 when none
-// is, 2 (after the usage on `err`) for other arguments. `arguments` excludes the program name.
-int RunCheckCommand(const QStringList& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace tsf

@@ -2,6 +2,7 @@
 
 #include "base/AnsiText.h"
 #include "base/FileBytes.h"
+#include "project/FormedFiles.h"
 #include "project/LockFile.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOpening.h"
@@ -19,21 +20,6 @@ namespace {
 std::string CurrentDirectory() { return ToPath(QDir::currentPath()); }
 
 }  // namespace
-
-// Creates "TSF formed file N.htm" at the first N where nothing exists yet. A folder where nothing
-// can be created still takes the N it stopped at.
-std::string ReserveFormedFile(const std::string& dir) {
-  for (std::uint32_t n = 0;; ++n) {
-    std::string name = "TSF formed file " + std::to_string(n) + ".htm";
-    const std::string path = JoinPath(dir, name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      return name;
-    }
-    if (errno != EEXIST || n == UINT32_MAX) return name;
-  }
-}
 
 ProjectSession::ProjectSession(SessionSeams seams) : seams_(std::move(seams)) {
   if (!seams_.clock) seams_.clock = SystemClock();
@@ -76,8 +62,7 @@ FormingContext ProjectSession::Context() {
 bool ProjectSession::FormDocument(int k, bool navigate) {
   TemplateSlot& slot = seams_.state.Templates.at(static_cast<std::size_t>(k));
   FormingContext context = Context();
-  return engine_.new_file_from_template(context, slot.formedName, slot.dir, slot.text,
-                                        static_cast<std::uint32_t>(slot.size), "![", ']', navigate);
+  return engine_.new_file_from_template(context, slot.formedName, slot.dir, slot.text, navigate);
 }
 
 void ProjectSession::Reform() {
@@ -87,7 +72,6 @@ void ProjectSession::Reform() {
 
 void ProjectSession::StartPageDisplay() {
   ProjectState& s = seams_.state;
-  engine_.Forget();
   s.MakeEmptyState();
   if (seams_.viewer) seams_.viewer->Navigate(StartPageUrl());
   if (seams_.arguments.size() == 1 && !s.StartupOpenDone) {
@@ -209,7 +193,6 @@ bool ProjectSession::LoadProjectTemplates(const ProjectFile& file) {
   ProjectState& s = seams_.state;
   SessionView& v = seams_.view;
   v.ClearDocumentsList();
-  engine_.Forget();
   s.Templates.clear();
   s.UsesDatabase = !file.ReadBool("DataStorage", "IsTable", false);
   s.IsDos = file.ReadBool("Charset", "IsDOS", false);
@@ -269,8 +252,7 @@ bool ProjectSession::LoadTemplates(const std::vector<std::string>& entries) {
     slot.path = entry;
     slot.dir = TemplateDirOf(entry);
     slot.formedName = ReserveFormedFile(slot.dir);
-    slot.text = std::move(text);
-    slot.size = static_cast<std::int32_t>(slot.text.size());
+    slot.text = PreparedTemplate(text);
     s.Templates.push_back(std::move(slot));
     seams_.view.AddDocumentsListItem(QStringLiteral("Document#%1").arg(s.Templates.size()));
   }
@@ -294,7 +276,6 @@ void ProjectSession::Close() {
 void ProjectSession::Teardown() {
   RemoveLockFile();
   if (IsProjectOpen()) DeleteFormedFiles();
-  engine_.Forget();
   seams_.state.Templates.clear();
 }
 

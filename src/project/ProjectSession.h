@@ -18,10 +18,6 @@ namespace tsf {
 
 class ProjectFile;
 
-// Creates "TSF formed file N.htm" in `dir` at the first N where nothing exists yet and gives its
-// name. A folder where nothing can be created still takes the N it stopped at.
-std::string ReserveFormedFile(const std::string& dir);
-
 struct SessionSeams {
   ProjectState& state;
   TableEngine& table;

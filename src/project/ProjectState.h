@@ -3,6 +3,7 @@
 // memory, their formed files, the shown document, the project's names and the open-request
 // flags. Whether a project is open is the status text's business, not a field here.
 #include "base/Paths.h"
+#include "forming/TemplateEngine.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,7 @@ inline constexpr const char* kBaseCaption = "Tessaform - v.2.00";
 // One template of the open project and its formed file.
 struct TemplateSlot {
   std::string path;        // as written in the project's list, not trimmed
-  std::string text;        // the whole file; std::string keeps room for one more byte
-  std::int32_t size = 0;   // bytes, as the file system reported them at open
+  PreparedTemplate text;   // the whole file as read at open, taken apart once for forming
   std::string dir;         // directory part, no trailing separator; empty: the current directory
   std::string formedName;  // "TSF formed file <N>.htm"
 };

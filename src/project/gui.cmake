@@ -1,3 +1,4 @@
+# The project dialog and the favorites manager.
 list(APPEND TSF_GUI_SOURCES
   project/TCreateProjectForm.cpp
   project/TFavoritesForm.cpp

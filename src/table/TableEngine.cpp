@@ -384,6 +384,15 @@ void TableEngine::ReadRecordAt(std::int64_t index, Record& out) {
   out.resize(backend_->Fields().size());
 }
 
+RecordInPlace::RecordInPlace(TableEngine& table, Record record) : table_(table) {
+  table_.CheckActive();
+  if (table_.state_ == DataSetState::Edit || table_.state_ == DataSetState::Insert)
+    throw TableError("The table is being edited");
+  kept_ = std::exchange(table_.current_, std::move(record));
+}
+
+RecordInPlace::~RecordInPlace() { table_.current_ = std::move(kept_); }
+
 std::int64_t TableEngine::ScanTexts(std::int64_t first, const std::vector<int>& fields,
                                     const TextVisitor& visit) {
   CheckActive();

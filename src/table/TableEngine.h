@@ -158,6 +158,7 @@ class TableEngine {
 
  private:
   friend class Field;
+  friend class RecordInPlace;
   void CheckActive() const;
   void LoadCurrent();
   void Fire(TableEvent& e) {
@@ -177,6 +178,21 @@ class TableEngine {
   Record current_;
   std::uint64_t fieldListId_ = 0;
   bool silent_ = false;
+};
+
+// While it lives, the table's fields read a record read by position (ReadRecordAt) instead of the
+// current one; the cursor, its flags and the events stay as they were. For forming a record
+// without moving to it. The table must be browsing, not editing.
+class RecordInPlace final {
+ public:
+  RecordInPlace(TableEngine& table, Record record);
+  ~RecordInPlace();
+  RecordInPlace(const RecordInPlace&) = delete;
+  RecordInPlace& operator=(const RecordInPlace&) = delete;
+
+ private:
+  TableEngine& table_;
+  Record kept_;
 };
 
 }  // namespace tsf

@@ -1,3 +1,4 @@
+# The record store and its back ends, field types, typed values, searching, the browser's columns.
 list(APPEND TSF_CORE_SOURCES
   table/TableEngine.cpp
   table/MemoryBackend.cpp
@@ -8,12 +9,18 @@ list(APPEND TSF_CORE_SOURCES
   table/DbfBackend.cpp
   table/ParadoxHeader.cpp
   table/ParadoxBlobs.cpp
+  table/ParadoxValues.cpp
   table/ParadoxBackend.cpp
   table/SqlValues.cpp
   table/SqlBackend.cpp
   table/FieldTypeDescriptions.cpp
+  table/ValueText.cpp
+  table/RecordInput.cpp
+  table/RecordSearch.cpp
+  table/BrowseColumns.cpp
 )
 list(APPEND TSF_CORE_HEADERS
   table/FieldType.h
+  table/RecordDialogs.h
   table/TableBackend.h
 )

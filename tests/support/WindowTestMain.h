@@ -5,6 +5,7 @@
 // main window removes the lock file when it goes; the user's configuration folder (where the
 // favorites file lives) is one of its own too.
 #include "app/TsfApplication.h"
+#include "viewer/WebEngineEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The command line as a script or a user meets it: the job the arguments choose, the usage, the
 // version, an unknown option refused before any window, and `--check` on good and broken projects.
 #include "HeadlessProgram.h"
-#include "app/CommandLine.h"
 #include "base/AnsiText.h"
+#include "cli/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QDir>

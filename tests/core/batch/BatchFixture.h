@@ -5,7 +5,7 @@
 #include "FakePdfRenderer.h"
 #include "TestDoubles.h"
 #include "base/AnsiText.h"
-#include "project/BatchForming.h"
+#include "batch/BatchForming.h"
 #include "project/ProjectSession.h"
 #include "table/MemoryBackend.h"
 

@@ -2,7 +2,7 @@
 // fields, failures reported with the run going on, a combined PDF in record order, the printer,
 // cancel, and the project's current record left as it was.
 #include "BatchFixture.h"
-#include "project/BatchFileNames.h"
+#include "batch/BatchFileNames.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -208,6 +208,9 @@ TEST_F(Batch, CancelKeepsWhatIsWrittenAndTheCurrentRecord) {
 
 TEST_F(Batch, PreviewNamesTheFirstFileAndLeavesTheRecord) {
   ASSERT_TRUE(OpenProject({"![NAME]", "![CITY]"}));
+  // The name comes from the record read where it lies: the cursor never moves, so nothing hears.
+  int scrolls = 0;
+  const int listener = table.AfterScroll.Add([&scrolls] { ++scrolls; });
   BatchRequest request = ToFolder(root, {{2, 3}}, {1}, QStringLiteral("![NAME]-![CITY].htm"));
   EXPECT_EQ(FirstFileName(*session, request), QStringLiteral("Petrov-Omsk.htm"));
   request.namePattern.clear();
@@ -216,6 +219,9 @@ TEST_F(Batch, PreviewNamesTheFirstFileAndLeavesTheRecord) {
   EXPECT_EQ(FirstFileName(*session, request), QString());
   EXPECT_EQ(table.RecNo(), 1);
   EXPECT_TRUE(table.Bof());
+  EXPECT_EQ(table.FieldByName("NAME").AsString(), "Ivanov");
+  EXPECT_EQ(scrolls, 0);
+  table.AfterScroll.Remove(listener);
 }
 
 // Documents of one template share a page up to a chunk; the chunks are joined in record order,

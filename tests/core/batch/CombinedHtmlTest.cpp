@@ -1,6 +1,6 @@
 // Formed documents joined into one page for printing: the first document's head, every
 // document's body in a box of its own, each after the first starting a page.
-#include "project/CombinedHtml.h"
+#include "batch/CombinedHtml.h"
 
 #include <gtest/gtest.h>
 

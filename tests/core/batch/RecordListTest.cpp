@@ -1,5 +1,5 @@
 // The record list as the user writes it, read and set against a table.
-#include "project/RecordList.h"
+#include "batch/RecordList.h"
 
 #include <gtest/gtest.h>
 

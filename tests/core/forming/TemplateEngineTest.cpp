@@ -341,11 +341,10 @@ TEST_F(TemplateEngineTest, KeptTemplatesFollowTheRecordAndTheFieldList) {
   EXPECT_EQ(Form(text), std::string("Sidorov of Omsk; ") + kUnchecked);
   table_->Close();
   EXPECT_EQ(Form(text), " of ; ");
-  // The same buffer holding other text, after Forget().
+  // The same buffer holding other text: nothing formed before is taken for it.
   std::string buffer = "![NAME]!";
   table_->Open();
   EXPECT_EQ(Form(buffer), "Sidorov!");
-  engine_.Forget();
   buffer.replace(0, buffer.size(), "![CITY]!");
   EXPECT_EQ(Form(buffer), "Omsk!");
 }

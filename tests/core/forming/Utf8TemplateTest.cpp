@@ -124,10 +124,8 @@ TEST_P(Utf8Forming, EveryValueIsWrittenInUtf8) {
   const std::string head = "<meta charset=\"utf-8\"><p>Ё ";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    // Fresh text each time: the engine keeps a template by its buffer's address.
     const std::string text = head + c.tag + " Ё</p>";
     EXPECT_EQ(Form(*table, text), head + c.written + " Ё</p>");
-    engine_.Forget();
   }
 }
 

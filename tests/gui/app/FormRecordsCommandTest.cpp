@@ -4,8 +4,8 @@
 #include "MainFormFixture.h"
 #include "WindowTestMain.h"
 #include "app/TMainForm.h"
-#include "project/FormRecordsCommand.h"
-#include "project/TFormRecordsForm.h"
+#include "batch/FormRecordsCommand.h"
+#include "batch/TFormRecordsForm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -213,8 +213,7 @@ class StartupTest : public QObject {
     f.Form().MainFormOnShow();
     const ProjectState& s = f.Form().State;
     QCOMPARE(s.TemplateCount(), 1);
-    QVERIFY(s.Templates[0].path.empty() && s.Templates[0].dir.empty() && s.Templates[0].text.empty());
-    QCOMPARE(s.Templates[0].size, 0);
+    QVERIFY(s.Templates[0].path.empty() && s.Templates[0].dir.empty() && s.Templates[0].text.Bytes().empty());
     QCOMPARE(f.viewer.calls.count(QStringLiteral("Navigate ") + f.viewer.lastUrl.toString()), 2);
   }
 

@@ -3,7 +3,7 @@
 #include "DemoWindow.h"
 #include "WindowTestMain.h"
 #include "app/TMainForm.h"
-#include "project/TFormRecordsForm.h"
+#include "batch/TFormRecordsForm.h"
 
 #include <QAction>
 #include <QApplication>

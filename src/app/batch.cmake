@@ -1,3 +1,0 @@
-list(APPEND TSF_GUI_SOURCES
-  app/HeadlessForming.cpp
-)

@@ -1,4 +1,0 @@
-list(APPEND TSF_CORE_SOURCES
-  base/FileBytes.cpp
-  base/FileFilter.cpp
-)

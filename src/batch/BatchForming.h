@@ -1,0 +1,52 @@
+#pragma once
+// Forming documents for many records in one run: HTML files or one PDF per document in a
+// folder, one combined PDF, or the printer as one print job. The window command and the command
+// line both run it. The project's current record and shown document are as they were afterwards.
+#include "base/PdfRenderer.h"
+#include "batch/BatchSummary.h"
+#include "batch/RecordList.h"
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tsf {
+
+class ProjectSession;
+
+enum class BatchOutput { HtmlFiles, PdfFiles, CombinedPdf, Printer };
+
+struct BatchRequest {
+  std::vector<RecordRange> records;  // resolved against the table
+  std::vector<int> documents;        // 0-based, in the order each record's documents are formed
+  BatchOutput output = BatchOutput::HtmlFiles;
+  std::string folder;   // HtmlFiles, PdfFiles: created when missing
+  QString namePattern;  // forms each file's name on its record; empty: "R-K.htm"
+  std::string pdfPath;  // CombinedPdf
+};
+
+struct BatchFailure {
+  std::int64_t record = 0;  // 0: the run's own output (its folder, the combined PDF, the printer)
+  int document = 0;         // 0-based
+  std::string reason;
+};
+
+class BatchObserver {
+ public:
+  virtual ~BatchObserver() = default;
+  virtual void Written(const std::string& path) = 0;
+  virtual void Failed(const BatchFailure& failure) = 0;
+  // `done` of `total` documents dealt with; false cancels the run and what is written stays.
+  virtual bool Progress(std::int64_t done, std::int64_t total) = 0;
+};
+
+// PDF outputs need a renderer; without one they fail as a whole.
+BatchSummary RunBatch(ProjectSession& session, const BatchRequest& request, PdfRenderer* renderer,
+                      BatchObserver& observer);
+
+// The name of the first file the request writes into its folder (the pattern formed on the
+// first chosen record), as Unicode; empty when it writes no file into a folder.
+QString FirstFileName(ProjectSession& session, const BatchRequest& request);
+
+}  // namespace tsf

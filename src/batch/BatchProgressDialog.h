@@ -1,0 +1,28 @@
+#pragma once
+// A batch run seen in the window: a progress dialog with a Cancel button.
+#include "batch/BatchForming.h"
+
+#include <QElapsedTimer>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+namespace tsf {
+
+class BatchProgressDialog final : public BatchObserver {
+ public:
+  explicit BatchProgressDialog(QWidget* parent);
+  ~BatchProgressDialog() override;
+
+  void Written(const std::string&) override {}
+  void Failed(const BatchFailure&) override {}
+  // Keeps the window alive while the run goes on; false once Cancel was pressed.
+  bool Progress(std::int64_t done, std::int64_t total) override;
+
+ private:
+  std::unique_ptr<QProgressDialog> dialog_;
+  QElapsedTimer shown_;
+};
+
+}  // namespace tsf

@@ -1,0 +1,300 @@
+#include "batch/BatchSinks.h"
+
+#include "base/AnsiText.h"
+#include "base/Paths.h"
+#include "base/TemporaryFolder.h"
+#include "batch/BatchFiles.h"
+#include "batch/CombinedHtml.h"
+#include "batch/PdfJoin.h"
+#include "project/FormedFiles.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tsf {
+namespace {
+
+// A combined page holds at most this many documents or bytes before the next one starts.
+constexpr std::int64_t kChunkDocuments = 50;
+constexpr std::size_t kChunkBytes = 8u << 20;
+
+std::string CannotWrite(const std::string& path, const std::string& error) {
+  return "cannot write " + path + ": " + error;
+}
+
+class HtmlFolderSink final : public BatchSink {
+ public:
+  HtmlFolderSink(int dirFd, std::string folder, BatchTally& tally)
+      : dirFd_(dirFd), folder_(std::move(folder)), tally_(tally) {}
+  ~HtmlFolderSink() override { ::close(dirFd_); }
+
+  bool Add(std::int64_t record, int document, const std::string& name,
+           std::string_view bytes) override {
+    const std::string path = JoinPath(folder_, name);
+    const std::string error = WriteFileAt(dirFd_, name, bytes);
+    if (error.empty())
+      tally_.Written(path, 1);
+    else
+      tally_.Failed(record, document, CannotWrite(path, error));
+    return tally_.Dealt(1);
+  }
+  void Finish() override {}
+
+ private:
+  int dirFd_;
+  std::string folder_;
+  BatchTally& tally_;
+};
+
+// The renderer's work: pages wait next to their templates until a group is full, then are
+// rendered into a private temporary folder and removed, rendered or not.
+class RenderQueue final {
+ public:
+  struct Job {
+    std::string html, pdf;
+  };
+  // `perWorker` jobs for each page the renderer works on at once.
+  RenderQueue(PdfRenderer& renderer, int perWorker)
+      : renderer_(renderer),
+        group_(static_cast<std::size_t>(std::max(1, renderer.Parallelism()) * perWorker)),
+        scratch_(FromPath(TemporaryFolder()) + QStringLiteral("/tsf-batch-XXXXXX")) {}
+  ~RenderQueue() { Discard(); }
+
+  // Writes the page next to its template; the error, or empty.
+  std::string Push(const std::string& templateDir, std::string_view page) {
+    if (!scratch_.isValid())
+      return "cannot make a temporary folder: " + ToPath(scratch_.errorString());
+    std::string error;
+    std::string html = WriteTemporaryFormedFile(templateDir, page, error);
+    if (html.empty()) return error;
+    jobs_.push_back(
+        {std::move(html), ToPath(scratch_.path()) + "/" + std::to_string(next_++) + ".pdf"});
+    return {};
+  }
+  bool Full() const { return jobs_.size() >= group_; }
+  const Job& At(std::size_t i) const { return jobs_.at(i); }
+  // Renders what waits; `done` as the renderer's. The PDF files stay for `done` to take.
+  void Run(const PdfRenderer::JobDone& done) {
+    std::vector<PdfJob> jobs;
+    for (const Job& job : jobs_) jobs.push_back({job.html, job.pdf});
+    if (!jobs.empty()) renderer_.Render(jobs, done);
+    Discard();
+  }
+  std::string ScratchFile(const char* name) const { return ToPath(scratch_.path()) + "/" + name; }
+
+ private:
+  void Discard() {
+    for (const Job& job : jobs_) ::unlink(job.html.c_str());
+    jobs_.clear();
+  }
+
+  PdfRenderer& renderer_;
+  std::size_t group_;
+  QTemporaryDir scratch_;
+  std::vector<Job> jobs_;
+  int next_ = 0;
+};
+
+class PdfFolderSink final : public BatchSink {
+ public:
+  PdfFolderSink(int dirFd, std::string folder, PdfSetup setup, BatchTally& tally)
+      : dirFd_(dirFd),
+        folder_(std::move(folder)),
+        setup_(std::move(setup)),
+        tally_(tally),
+        queue_(setup_.renderer, 4) {}
+  ~PdfFolderSink() override { ::close(dirFd_); }
+
+  bool Add(std::int64_t record, int document, const std::string& name,
+           std::string_view bytes) override {
+    const std::string path = JoinPath(folder_, name);
+    const std::string error =
+        queue_.Push(setup_.templateDirs.at(static_cast<std::size_t>(document)), bytes);
+    if (!error.empty()) {
+      tally_.Failed(record, document, error);
+      return tally_.Dealt(1);
+    }
+    waiting_.push_back({record, document, path, name});
+    return queue_.Full() ? Flush() : !tally_.Cancelled();
+  }
+  void Finish() override {
+    if (!tally_.Cancelled()) Flush();
+  }
+
+ private:
+  struct Waiting {
+    std::int64_t record;
+    int document;
+    std::string path, name;
+  };
+
+  bool Flush() {
+    queue_.Run([this](std::size_t i, const std::string& rendered) {
+      const Waiting& w = waiting_.at(i);
+      const std::string& pdf = queue_.At(i).pdf;
+      std::string error = rendered.empty() ? CopyFileAt(pdf, dirFd_, w.name) : rendered;
+      ::unlink(pdf.c_str());
+      if (error.empty())
+        tally_.Written(w.path, 1);
+      else
+        tally_.Failed(w.record, w.document, CannotWrite(w.path, error));
+      return tally_.Dealt(1);
+    });
+    waiting_.clear();
+    return !tally_.Cancelled();
+  }
+
+  int dirFd_;
+  std::string folder_;
+  PdfSetup setup_;
+  BatchTally& tally_;
+  RenderQueue queue_;
+  std::vector<Waiting> waiting_;
+};
+
+// Documents of one template in a row share a page, up to a chunk; the chunks are rendered
+// several at once and joined in order at the end.
+class CombinedPdfSink final : public BatchSink {
+ public:
+  CombinedPdfSink(std::string pdfPath, PdfSetup setup, BatchTally& tally)
+      : pdfPath_(std::move(pdfPath)),
+        setup_(std::move(setup)),
+        tally_(tally),
+        queue_(setup_.renderer, 1) {
+    const std::int64_t workers = std::max(1, setup_.renderer.Parallelism());
+    chunkSize_ =
+        std::clamp<std::int64_t>((setup_.total + workers - 1) / workers, 1, kChunkDocuments);
+  }
+
+  bool Add(std::int64_t record, int document, const std::string&, std::string_view bytes) override {
+    const bool full =
+        page_.Documents() > 0 &&
+        (document != pageDocument_ || static_cast<std::int64_t>(page_.Documents()) >= chunkSize_ ||
+         page_.Size() >= kChunkBytes);
+    if (full && !ClosePage()) return false;
+    pageDocument_ = document;
+    page_.Add(bytes);
+    pageMembers_.push_back({record, document});
+    return !tally_.Cancelled();
+  }
+
+  void Finish() override {
+    if (!tally_.Cancelled() && ClosePage()) Flush();
+    Join();
+  }
+
+ private:
+  struct Member {
+    std::int64_t record;
+    int document;
+  };
+  struct Chunk {
+    std::size_t order;
+    std::string pdf;
+    std::int64_t documents;
+  };
+
+  bool ClosePage() {
+    if (page_.Documents() == 0) return true;
+    std::vector<Member> members = std::move(pageMembers_);
+    pageMembers_.clear();
+    const std::string error = queue_.Push(
+        setup_.templateDirs.at(static_cast<std::size_t>(pageDocument_)), page_.Finish());
+    if (!error.empty()) {
+      for (const Member& m : members) tally_.Failed(m.record, m.document, error);
+      return tally_.Dealt(static_cast<std::int64_t>(members.size()));
+    }
+    waiting_.push_back(std::move(members));
+    return queue_.Full() ? Flush() : !tally_.Cancelled();
+  }
+
+  bool Flush() {
+    queue_.Run([this](std::size_t i, const std::string& error) {
+      const std::vector<Member>& members = waiting_.at(i);
+      if (error.empty()) {
+        rendered_.push_back(
+            {order_ + i, queue_.At(i).pdf, static_cast<std::int64_t>(members.size())});
+      } else {
+        for (const Member& m : members) tally_.Failed(m.record, m.document, error);
+      }
+      return tally_.Dealt(static_cast<std::int64_t>(members.size()));
+    });
+    order_ += waiting_.size();
+    waiting_.clear();
+    return !tally_.Cancelled();
+  }
+
+  // The rendered chunks, in order, as the one PDF: the file, or the printer.
+  void Join() {
+    if (rendered_.empty()) return;
+    std::sort(rendered_.begin(), rendered_.end(),
+              [](const Chunk& a, const Chunk& b) { return a.order < b.order; });
+    std::vector<std::string> inputs;
+    std::int64_t documents = 0;
+    for (const Chunk& c : rendered_) {
+      inputs.push_back(c.pdf);
+      documents += c.documents;
+    }
+    const std::string joined = queue_.ScratchFile("joined.pdf");
+    std::string error = JoinPdfFiles(inputs, joined);
+    for (const std::string& input : inputs) ::unlink(input.c_str());
+    if (!error.empty())
+      return tally_.OutputFailed("cannot join the PDF files: " + error, documents);
+    if (pdfPath_.empty()) {
+      error = setup_.renderer.SendToPrinter(joined);
+      if (!error.empty())
+        tally_.OutputFailed("cannot print: " + error, documents);
+      else
+        tally_.Written({}, documents);
+    } else {
+      error = CopyFileAt(joined, AT_FDCWD, pdfPath_);
+      if (!error.empty())
+        tally_.OutputFailed(CannotWrite(pdfPath_, error), documents);
+      else
+        tally_.Written(pdfPath_, documents);
+    }
+    ::unlink(joined.c_str());
+  }
+
+  std::string pdfPath_;
+  PdfSetup setup_;
+  BatchTally& tally_;
+  RenderQueue queue_;
+  std::int64_t chunkSize_ = 1;
+  CombinedHtml page_;
+  int pageDocument_ = 0;
+  std::vector<Member> pageMembers_;
+  std::vector<std::vector<Member>> waiting_;
+  std::vector<Chunk> rendered_;
+  std::size_t order_ = 0;
+};
+
+}  // namespace
+
+std::string WriteTemporaryFormedFile(const std::string& dir, std::string_view bytes,
+                                     std::string& error) {
+  std::string path = JoinPath(dir, ReserveFormedFile(dir));
+  error = WriteFileAt(AT_FDCWD, path, bytes);
+  if (error.empty()) return path;
+  ::unlink(path.c_str());
+  error = "Unable to create file " + path + ": " + error;
+  return {};
+}
+
+std::unique_ptr<BatchSink> MakeHtmlFolderSink(int dirFd, std::string folder, BatchTally& tally) {
+  return std::make_unique<HtmlFolderSink>(dirFd, std::move(folder), tally);
+}
+
+std::unique_ptr<BatchSink> MakePdfFolderSink(int dirFd, std::string folder, PdfSetup setup,
+                                             BatchTally& tally) {
+  return std::make_unique<PdfFolderSink>(dirFd, std::move(folder), std::move(setup), tally);
+}
+
+std::unique_ptr<BatchSink> MakeCombinedPdfSink(std::string pdfPath, PdfSetup setup,
+                                               BatchTally& tally) {
+  return std::make_unique<CombinedPdfSink>(std::move(pdfPath), std::move(setup), tally);
+}
+
+}  // namespace tsf

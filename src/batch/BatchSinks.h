@@ -1,0 +1,64 @@
+#pragma once
+// Inside a batch run: what it counts and reports, and the outputs its formed documents go to.
+#include "base/PdfRenderer.h"
+#include "batch/BatchForming.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tsf {
+
+// The run's counts and the observer's reports, shared by the outputs.
+class BatchTally final {
+ public:
+  BatchTally(BatchObserver& observer, std::int64_t total);
+  // `documents` documents are in the file at `path`; an empty path reports no file.
+  void Written(const std::string& path, std::int64_t documents);
+  void Failed(std::int64_t record, int document, const std::string& reason);
+  // The run's own output failed, taking `documents` documents with it.
+  void OutputFailed(const std::string& reason, std::int64_t documents);
+  // `documents` more documents dealt with; false once the run is cancelled.
+  bool Dealt(std::int64_t documents);
+  bool Cancelled() const { return summary_.cancelled; }
+  BatchSummary& Summary() { return summary_; }
+
+ private:
+  BatchObserver& observer_;
+  BatchSummary summary_;
+  std::int64_t done_ = 0;
+};
+
+class BatchSink {
+ public:
+  virtual ~BatchSink() = default;
+  // One formed document; `name` is its file's name in the folder (folder outputs only) and
+  // `bytes` are valid during the call only. False once the run is cancelled.
+  virtual bool Add(std::int64_t record, int document, const std::string& name,
+                   std::string_view bytes) = 0;
+  // After the last document, or a cancel: what waits is rendered and written.
+  virtual void Finish() = 0;
+};
+
+// Where the PDF outputs put the pages they print: next to each template, so that the template's
+// relative links hold, as the formed files are.
+struct PdfSetup {
+  PdfRenderer& renderer;
+  std::vector<std::string> templateDirs;  // by document
+  std::int64_t total = 0;                 // documents asked for
+};
+
+// dirFd: the folder, open; the sink closes it.
+std::unique_ptr<BatchSink> MakeHtmlFolderSink(int dirFd, std::string folder, BatchTally& tally);
+std::unique_ptr<BatchSink> MakePdfFolderSink(int dirFd, std::string folder, PdfSetup setup,
+                                             BatchTally& tally);
+// pdfPath empty: the printer.
+std::unique_ptr<BatchSink> MakeCombinedPdfSink(std::string pdfPath, PdfSetup setup,
+                                               BatchTally& tally);
+
+// Writes `bytes` as a newly reserved formed file in `dir`; its path, or the error in `error`.
+std::string WriteTemporaryFormedFile(const std::string& dir, std::string_view bytes,
+                                     std::string& error);
+
+}  // namespace tsf

@@ -1,0 +1,33 @@
+#pragma once
+// The window's "Form documents for records" command around the batch run: what the dialog
+// starts from, and the run with its closing summary, which offers to open what was written.
+#include "batch/BatchForming.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace tsf {
+
+class ProjectSession;
+class SystemShell;
+
+// What the dialog shows first.
+struct FormRecordsSetup {
+  std::int64_t recordCount = 0;
+  std::int64_t currentRecord = 1;  // 1-based
+  int templateCount = 1;
+  int currentDocument = 0;  // 0-based
+  QString folder;           // where files go: the project's folder
+  QString pdfPath;          // the combined PDF: the project's name beside it
+};
+
+FormRecordsSetup FormRecordsSetupOf(ProjectSession& session);
+
+inline const QString kFormRecordsCaption = QStringLiteral("Form documents for records");
+
+// Runs the request, `progress` seeing it go, then shows the summary: how far it got, the first
+// failures, and for a folder or a PDF file the offer to open it with the desktop.
+void RunFormRecords(ProjectSession& session, const BatchRequest& request, PdfRenderer* renderer,
+                    BatchObserver& progress, SystemShell& shell);
+
+}  // namespace tsf

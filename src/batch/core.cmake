@@ -1,0 +1,13 @@
+# Forming many records: record lists, file names, the run and its outputs, PDF joining, the
+# window command's run and its summary.
+list(APPEND TSF_CORE_SOURCES
+  batch/RecordList.cpp
+  batch/BatchFileNames.cpp
+  batch/BatchFiles.cpp
+  batch/PdfJoin.cpp
+  batch/CombinedHtml.cpp
+  batch/BatchForming.cpp
+  batch/BatchSinks.cpp
+  batch/BatchSummary.cpp
+  batch/FormRecordsCommand.cpp
+)

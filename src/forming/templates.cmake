@@ -1,5 +1,0 @@
-# Templates' charsets and the template checker.
-list(APPEND TSF_CORE_SOURCES
-  forming/TemplateCharset.cpp
-  forming/TemplateChecker.cpp
-)

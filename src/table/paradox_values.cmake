@@ -1,3 +1,0 @@
-list(APPEND TSF_CORE_SOURCES
-  table/ParadoxValues.cpp
-)

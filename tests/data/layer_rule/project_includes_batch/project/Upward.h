@@ -1,0 +1,3 @@
+#pragma once
+// Must fail the layer rule: project sits below batch.
+#include "batch/BatchForming.h"
