@@ -2,8 +2,9 @@
 // several launches, measured against a baseline launched the same way in the same run: a bare
 // WebEngine view loading the same page. Usage: bench_startup [launches]
 #include "app/StartupProbe.h"
-#include "app/TsfApplication.h"
+#include "viewer/WebEngineEnvironment.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>

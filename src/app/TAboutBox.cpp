@@ -1,6 +1,7 @@
 #include "app/TAboutBox.h"
 
 #include "base/FixedDialog.h"
+#include "base/Version.h"
 #include "base/SystemShell.h"
 
 #include <QFrame>
@@ -73,7 +74,7 @@ TAboutBox::TAboutBox(SystemShell& shell, QWidget* parent) : QDialog(parent), she
   row->addWidget(Label11);
   row->addStretch();
 
-  Label8 = MakeLabel(this, "Label8", QStringLiteral("Version 2.00"), QRect(0, 80, 366, 16));
+  Label8 = MakeLabel(this, "Label8", QStringLiteral("Version ") + QLatin1String(kVersion), QRect(0, 80, 366, 16));
   const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
   Label3 = MakeLabel(this, "Label3",
                      QStringLiteral("Forms HTML documents from templates and table records."),

@@ -45,7 +45,7 @@ void ShowUncaughtError(const std::exception_ptr& error) {
 
 TsfApplication::TsfApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Tessaform"));
-  setApplicationVersion(QStringLiteral("2.00"));
+  setApplicationVersion(QString::fromLatin1(kVersion));
   setDesktopFileName(QString::fromLatin1(kDesktopId));
   setWindowIcon(ProgramIcon());
 }

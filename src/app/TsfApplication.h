@@ -2,6 +2,7 @@
 // The application object: its title, and the one place where an error that a handler lets
 // through is shown to the user before the program goes on.
 #include "base/ErrorReport.h"
+#include "base/Version.h"
 
 #include <QApplication>
 #include <exception>
@@ -15,7 +16,7 @@ namespace tsf {
 class Prompts;
 class TerminationSignals;
 
-inline constexpr const char* kApplicationTitle = "Tessaform v.2.00";
+inline constexpr const char* kApplicationTitle = "Tessaform v." TSF_VERSION;
 
 // Where the error box goes; nullptr: a real message box.
 void SetErrorPrompts(Prompts* prompts);

@@ -1,45 +1,19 @@
-// Tessaform: builds the application and its nine windows in order, shows the main window and
-// runs until it closes.
+// tessaform-gui: the program's part that loads the window libraries. tessaform starts it in its
+// own place for the window and for PDF output; it reads the same command line and runs any other
+// job as tessaform does. For the window it builds the application and its windows in order,
+// shows the main window and runs until it closes.
 #include "app/DesktopShell.h"
 #include "app/Globals.h"
 #include "app/MessageBoxPrompts.h"
 #include "app/StartupProbe.h"
 #include "app/TsfApplication.h"
-#include "cli/CheckCommand.h"
-#include "cli/CommandLine.h"
-#include "cli/FormCommand.h"
 #include "cli/HeadlessForming.h"
+#include "cli/HeadlessJobs.h"
 #include "viewer/WebEngineEnvironment.h"
 
-#include <QCoreApplication>
-#include <iostream>
+namespace {
 
-int main(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const tsf::JobChoice choice = tsf::ChooseJob(arguments);
-  switch (choice.job) {
-    case tsf::ProgramJob::Help: std::cout << tsf::UsageText(); return 0;
-    case tsf::ProgramJob::Version: std::cout << tsf::kVersionText << '\n'; return 0;
-    case tsf::ProgramJob::Usage:
-      if (!choice.unknownOption.isEmpty())
-        std::cerr << "tessaform: unknown option " << choice.unknownOption.toLocal8Bit().constData()
-                  << '\n';
-      std::cerr << tsf::UsageText();
-      return 2;
-    case tsf::ProgramJob::Form: {
-      if (tsf::FormCommandNeedsPdf(arguments)) return tsf::RunPdfFormCommand(argc, argv, arguments);
-      // Forming for scripts: no window, no viewer, no display.
-      QCoreApplication app(argc, argv);
-      return tsf::RunFormCommand(arguments, std::cout, std::cerr);
-    }
-    case tsf::ProgramJob::Check: {
-      QCoreApplication app(argc, argv);
-      return tsf::RunCheckCommand(arguments, std::cout, std::cerr);
-    }
-    case tsf::ProgramJob::Window: break;
-  }
-
+int RunWindow(int& argc, char** argv, const tsf::CommandLine& commandLine) {
   tsf::PrepareWebEngineEnvironment();
   tsf::TsfApplication app(argc, argv);
   app.EndOnTerminationSignals();
@@ -51,7 +25,7 @@ int main(int argc, char** argv) {
   tsf::MainFormSeams seams;
   seams.prompts = &prompts;
   seams.shell = &shell;
-  seams.arguments = QCoreApplication::arguments().mid(1);
+  seams.arguments = commandLine.projects;
   seams.regional = tsf::RegionalSettings::FromSystem();
 
   // An error outside the event loop (building the windows) is shown, and the program ends.
@@ -66,4 +40,15 @@ int main(int argc, char** argv) {
   }
   tsf::DestroyWindows();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const tsf::ParsedCommandLine parsed = tsf::ParseCommandLine(tsf::ArgumentsOf(argc, argv));
+  if (const auto status = tsf::RunHeadlessJob(parsed, argc, argv)) return *status;
+  const tsf::CommandLine& commandLine = *parsed.commandLine;
+  if (commandLine.job == tsf::ProgramJob::Records)
+    return tsf::RunPdfFormCommand(argc, argv, commandLine);
+  return RunWindow(argc, argv, commandLine);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tsf {
 
@@ -26,6 +27,8 @@ class PdfRenderer {
   virtual void Render(std::span<const PdfJob> jobs, const JobDone& done) = 0;
   // Sends a PDF file to the printer as one print job; the error, or empty.
   virtual std::string SendToPrinter(const std::string& pdfPath) = 0;
+  // The pages of `inputs`, in order, as one new PDF file `output`; the error, or empty.
+  virtual std::string Join(const std::vector<std::string>& inputs, const std::string& output) = 0;
 };
 
 }  // namespace tsf

@@ -121,6 +121,26 @@ std::unique_ptr<BatchSink> OpenOutput(ProjectSession& session, const BatchReques
   return nullptr;
 }
 
+// The names the records before a slice take in the whole run, given out first so that the
+// slice's names follow them. A record that cannot be read names nothing, as in the whole run.
+void GiveOutNamesBefore(ProjectSession& session, const BatchRequest& request,
+                        NamePattern& pattern, BatchFileNames& names) {
+  TableEngine& table = session.Table();
+  FormingContext context = session.Context();
+  for (const RecordRange& range : request.namedBefore) {
+    for (std::int64_t record = range.first; record <= range.last; ++record) {
+      try {
+        Record values;
+        table.ReadRecordAt(record - 1, values);
+        const RecordInPlace shown(table, std::move(values));
+        const QString formed = pattern.Form(context);
+        for (int k : request.documents) names.Next(formed, record, k);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+}
+
 // Every chosen document of every chosen record into the sink, in record order.
 void FormAll(ProjectSession& session, const BatchRequest& request, BatchSink& sink,
              BatchTally& tally) {
@@ -130,6 +150,8 @@ void FormAll(ProjectSession& session, const BatchRequest& request, BatchSink& si
   NamePattern pattern(request.namePattern, session.Engine());
   BatchFileNames names(Extension(request.output));
   const bool named = WritesIntoFolder(request.output);
+  if (named && !request.namePattern.isEmpty())
+    GiveOutNamesBefore(session, request, pattern, names);
   for (const RecordRange& range : request.records) {
     table.MoveBy(static_cast<int>(range.first - table.RecNo()));
     for (std::int64_t record = range.first; record <= range.last; ++record) {

@@ -19,6 +19,9 @@ enum class BatchOutput { HtmlFiles, PdfFiles, CombinedPdf, Printer };
 
 struct BatchRequest {
   std::vector<RecordRange> records;  // resolved against the table
+  // A slice of a larger run: that run's records before this slice, whose file names are given
+  // out first, so that the slice names its files as the whole run would.
+  std::vector<RecordRange> namedBefore;
   std::vector<int> documents;        // 0-based, in the order each record's documents are formed
   BatchOutput output = BatchOutput::HtmlFiles;
   std::string folder;   // HtmlFiles, PdfFiles: created when missing

@@ -5,7 +5,6 @@
 #include "base/TemporaryFolder.h"
 #include "batch/BatchFiles.h"
 #include "batch/CombinedHtml.h"
-#include "batch/PdfJoin.h"
 #include "project/FormedFiles.h"
 
 #include <QTemporaryDir>
@@ -238,7 +237,7 @@ class CombinedPdfSink final : public BatchSink {
       documents += c.documents;
     }
     const std::string joined = queue_.ScratchFile("joined.pdf");
-    std::string error = JoinPdfFiles(inputs, joined);
+    std::string error = setup_.renderer.Join(inputs, joined);
     for (const std::string& input : inputs) ::unlink(input.c_str());
     if (!error.empty())
       return tally_.OutputFailed("cannot join the PDF files: " + error, documents);

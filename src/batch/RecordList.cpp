@@ -103,6 +103,37 @@ std::optional<std::vector<RecordRange>> ResolveRecordList(const RecordList& list
   return merged;
 }
 
+namespace {
+
+// Position `at` of n slices' worth: floor(at * n / count) without overflow.
+std::int64_t SliceBound(std::int64_t n, std::int64_t at, std::int64_t count) {
+  return static_cast<std::int64_t>(static_cast<__int128>(n) * at / count);
+}
+
+// The records at positions [from, to) of the ranges, counted from 0, as ranges.
+std::vector<RecordRange> Positions(const std::vector<RecordRange>& ranges, std::int64_t from,
+                                   std::int64_t to) {
+  std::vector<RecordRange> out;
+  std::int64_t start = 0;  // position of the range's first record
+  for (const RecordRange& range : ranges) {
+    const std::int64_t size = range.last - range.first + 1;
+    const std::int64_t begin = std::max(from, start), end = std::min(to, start + size);
+    if (begin < end)
+      out.push_back({range.first + (begin - start), range.first + (end - 1 - start)});
+    start += size;
+  }
+  return out;
+}
+
+}  // namespace
+
+BatchSlice SliceOf(const std::vector<RecordRange>& records, std::int64_t index,
+                   std::int64_t count) {
+  const std::int64_t n = RecordsIn(records);
+  const std::int64_t from = SliceBound(n, index - 1, count), to = SliceBound(n, index, count);
+  return BatchSlice{Positions(records, from, to), Positions(records, 0, from)};
+}
+
 std::int64_t RecordsIn(const std::vector<RecordRange>& ranges) {
   std::int64_t count = 0;
   for (const RecordRange& range : ranges) count += range.last - range.first + 1;

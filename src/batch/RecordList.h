@@ -34,4 +34,16 @@ std::optional<std::vector<RecordRange>> ResolveRecordList(const RecordList& list
 
 std::int64_t RecordsIn(const std::vector<RecordRange>& ranges);
 
+// One slice of a run's records: its own, and the run's records before it, whose file names are
+// given out first so that the slices of a run name their files as the whole run does.
+struct BatchSlice {
+  std::vector<RecordRange> records;
+  std::vector<RecordRange> before;
+};
+
+// Slice `index` (from 1) of `count` equal slices of `records`: with n records, the records at
+// positions (index - 1) * n / count up to index * n / count, rounded down, in order.
+BatchSlice SliceOf(const std::vector<RecordRange>& records, std::int64_t index,
+                   std::int64_t count);
+
 }  // namespace tsf

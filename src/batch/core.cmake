@@ -4,7 +4,6 @@ list(APPEND TSF_CORE_SOURCES
   batch/RecordList.cpp
   batch/BatchFileNames.cpp
   batch/BatchFiles.cpp
-  batch/PdfJoin.cpp
   batch/CombinedHtml.cpp
   batch/BatchForming.cpp
   batch/BatchSinks.cpp

@@ -4,19 +4,10 @@
 #include "project/ProjectCheck.h"
 
 namespace tsf {
-namespace {
 
-constexpr const char* kCheckUsage = "usage: tessaform --check PROJECT.tsf\n";
-
-}  // namespace
-
-int RunCheckCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.size() != 2 || arguments[0] != QLatin1String("--check")) {
-    err << kCheckUsage;
-    return 2;
-  }
+int RunCheckCommand(const CommandLine& commandLine, std::ostream& out) {
   const std::vector<Finding> findings =
-      CheckProject(ToPath(arguments[1]), RegionalSettings::FromSystem());
+      CheckProject(ToPath(commandLine.project), RegionalSettings::FromSystem());
   for (const Finding& f : findings) out << FindingLine(f).toStdString() << '\n';
   return HasError(findings) ? 1 : 0;
 }

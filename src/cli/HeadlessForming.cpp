@@ -19,13 +19,13 @@ void GraveMessagesOnly(QtMsgType type, const QMessageLogContext&, const QString&
 
 }  // namespace
 
-int RunPdfFormCommand(int& argc, char** argv, const QStringList& arguments) {
+int RunPdfFormCommand(int& argc, char** argv, const CommandLine& commandLine) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   PrepareWebEngineEnvironment();
   qInstallMessageHandler(GraveMessagesOnly);
   QApplication app(argc, argv);
   WebEnginePdfRenderer renderer;
-  return RunFormCommand(arguments, std::cout, std::cerr, &renderer);
+  return RunFormCommand(commandLine, std::cout, std::cerr, &renderer);
 }
 
 }  // namespace tsf

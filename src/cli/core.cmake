@@ -5,4 +5,5 @@ list(APPEND TSF_CORE_SOURCES
   cli/ConsoleProgress.cpp
   cli/FormCommand.cpp
   cli/CheckCommand.cpp
+  cli/HeadlessJobs.cpp
 )

@@ -3,6 +3,7 @@
 // memory, their formed files, the shown document, the project's names and the open-request
 // flags. Whether a project is open is the status text's business, not a field here.
 #include "base/Paths.h"
+#include "base/Version.h"
 #include "forming/TemplateEngine.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace tsf {
 
-inline constexpr const char* kBaseCaption = "Tessaform - v.2.00";
+inline constexpr const char* kBaseCaption = "Tessaform - v." TSF_VERSION;
 
 // One template of the open project and its formed file.
 struct TemplateSlot {

@@ -1,6 +1,7 @@
 #include "viewer/WebEnginePdfRenderer.h"
 
 #include "base/AnsiText.h"
+#include "viewer/PdfJoin.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -132,6 +133,11 @@ void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& d
     if (!start(*worker)) break;
   if (busy > 0) loop.exec();
   for (const QMetaObject::Connection& c : connections) QObject::disconnect(c);
+}
+
+std::string WebEnginePdfRenderer::Join(const std::vector<std::string>& inputs,
+                                       const std::string& output) {
+  return JoinPdfFiles(inputs, output);
 }
 
 std::string WebEnginePdfRenderer::SendToPrinter(const std::string& pdfPath) {

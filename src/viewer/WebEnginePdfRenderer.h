@@ -26,6 +26,7 @@ class WebEnginePdfRenderer final : public QObject, public PdfRenderer {
   int Parallelism() const override { return parallelism_; }
   void Render(std::span<const PdfJob> jobs, const JobDone& done) override;
   std::string SendToPrinter(const std::string& pdfPath) override;
+  std::string Join(const std::vector<std::string>& inputs, const std::string& output) override;
 
  private:
   struct Worker;

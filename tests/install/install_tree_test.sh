@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what landed there: the program, its start
 # page under share/tessaform, a valid desktop entry and MIME package, the icon in every size; then
-# starts the installed program, which must find its start page there and show it.
+# starts the installed program, which must find its start page there and show it. Arguments: the
+# build folder and the version the program must give.
 set -euo pipefail
 build="$1"
+[ -n "${2:-}" ] || { echo "usage: $0 BUILD VERSION" >&2; exit 2; }
 id=org.tessaform.Tessaform
 prefix="$(mktemp -d "${TMPDIR:-/tmp}/tsf-install.XXXXXX")"
 trap 'rm -rf "$prefix"' EXIT
@@ -12,12 +14,14 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/tessaform share/tessaform/StartPage/NoDocument.htm \
+for file in bin/tessaform bin/tessaform-gui share/tessaform/StartPage/NoDocument.htm \
     "share/applications/$id.desktop" "share/mime/packages/$id.xml" \
     "share/icons/hicolor/scalable/apps/$id.svg"; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
-[ -x "$prefix/bin/tessaform" ] || fail "bin/tessaform is not executable"
+for program in tessaform tessaform-gui; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+done
 for size in 16 22 24 32 48 64 128 256; do
   png="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
   file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "$png is not a $size x $size PNG"
@@ -43,7 +47,7 @@ if command -v update-mime-database >/dev/null; then
 fi
 
 version="$("$prefix/bin/tessaform" --version)"
-[ "$version" = "Tessaform 2.00" ] || fail "the installed program says \"$version\" to --version"
+[ "$version" = "Tessaform $2" ] || fail "the installed program says \"$version\" to --version"
 
 # Started from elsewhere, with the lock file in a folder of its own.
 mkdir "$prefix/temp"

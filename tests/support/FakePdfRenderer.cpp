@@ -1,5 +1,7 @@
 #include "FakePdfRenderer.h"
 
+#include "viewer/PdfJoin.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -75,6 +77,11 @@ std::string FakePdfRenderer::SendToPrinter(const std::string& pdfPath) {
   std::ifstream in(pdfPath, std::ios::binary);
   printed.push_back(in ? pdfPath : "<missing " + pdfPath + ">");
   return printerError;
+}
+
+std::string FakePdfRenderer::Join(const std::vector<std::string>& inputs,
+                                  const std::string& output) {
+  return JoinPdfFiles(inputs, output);
 }
 
 }  // namespace tsf::test

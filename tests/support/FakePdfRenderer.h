@@ -20,6 +20,7 @@ class FakePdfRenderer final : public PdfRenderer {
   int Parallelism() const override { return parallelism; }
   void Render(std::span<const PdfJob> jobs, const JobDone& done) override;
   std::string SendToPrinter(const std::string& pdfPath) override;
+  std::string Join(const std::vector<std::string>& inputs, const std::string& output) override;
 
  private:
   std::size_t jobsSeen_ = 0;

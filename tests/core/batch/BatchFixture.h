@@ -2,6 +2,7 @@
 // A project session over a table of the test's own (in memory) or the demo's dBase table, with
 // its files and lock file in a fresh temporary folder, a fixed clock and fixed settings; and an
 // observer that records what a batch run reports.
+#include "TestFiles.h"
 #include "FakePdfRenderer.h"
 #include "TestDoubles.h"
 #include "base/AnsiText.h"
@@ -19,13 +20,6 @@
 #include <sstream>
 
 namespace tsf::test {
-
-inline std::string ReadBytes(const QString& path) {
-  std::ifstream in(ToPath(path), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return in ? ss.str() : "<cannot read " + ToPath(path) + ">";
-}
 
 inline void WriteBytes(const QString& path, const std::string& bytes) {
   std::ofstream(ToPath(path), std::ios::binary) << bytes;

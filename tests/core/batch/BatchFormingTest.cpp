@@ -62,7 +62,7 @@ TEST_F(DemoBatch, GivesTheBytesOfSingleForming) {
     for (int k = 0; k < 3; ++k) {
       ASSERT_TRUE(session->FormDocument(k, false));
       const QString batch = out + QStringLiteral("/%1-%2.htm").arg(record).arg(k + 1);
-      EXPECT_EQ(ReadBytes(batch), ReadBytes(FromPath(state.FormedFilePath(k))))
+      EXPECT_EQ(FileText(batch), FileText(FromPath(state.FormedFilePath(k))))
           << batch.toStdString();
     }
   }
@@ -112,7 +112,7 @@ TEST_P(NamesFromFields, AreSafeAndUnique) {
   files.sort();
   EXPECT_EQ(Entries(out), files);
   // Each file holds its record's document.
-  EXPECT_EQ(ReadBytes(out + QStringLiteral("/a_b.htm")), "a/b");
+  EXPECT_EQ(FileText(out + QStringLiteral("/a_b.htm")), "a/b");
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, NamesFromFields, ::testing::Values(false, true),
@@ -170,15 +170,15 @@ TEST_F(Batch, FailureInTheMiddleIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(observer.failures[0].reason,
             "cannot write " + ToPath(out) + "/2-1.htm: Is a directory");
   EXPECT_EQ(observer.failures[1].record, 3);
-  EXPECT_EQ(ReadBytes(out + QStringLiteral("/1-1.htm")), "Ivanov of Tver");
-  EXPECT_EQ(ReadBytes(outside), "untouched");
+  EXPECT_EQ(FileText(out + QStringLiteral("/1-1.htm")), "Ivanov of Tver");
+  EXPECT_EQ(FileText(outside), "untouched");
   EXPECT_EQ(observer.progress, (std::vector<std::int64_t>{1, 2, 3}));
 }
 
 TEST_F(Batch, MissingFolderIsCreatedAndAnUnusableOneFailsTheRun) {
   ASSERT_TRUE(OpenProject({"![NAME]"}));
   EXPECT_EQ(Run(ToFolder(root + QStringLiteral("/new/deeper"), {{2, 2}}, {0})).written, 1);
-  EXPECT_EQ(ReadBytes(root + QStringLiteral("/new/deeper/2-1.htm")), "Petrov");
+  EXPECT_EQ(FileText(root + QStringLiteral("/new/deeper/2-1.htm")), "Petrov");
 
   WriteBytes(root + QStringLiteral("/plain"), "a file, not a folder");
   observer = RecordingObserver();

@@ -72,5 +72,37 @@ TEST(RecordList, CountsTheChosenRecords) {
   EXPECT_EQ(RecordsIn({}), 0);
 }
 
+// The slices of a run, taken in turn, give back each record once and in order, and each slice
+// knows the records before it.
+TEST(RecordList, SlicesCoverTheRunOnceInOrder) {
+  const std::vector<std::vector<RecordRange>> runs = {
+      {{1, 10}}, {{2, 5}, {9, 9}, {20, 22}}, {{1, 1}}, {}};
+  for (const auto& run : runs) {
+    for (std::int64_t count : {1, 2, 3, 7, 11}) {
+      SCOPED_TRACE(std::to_string(RecordsIn(run)) + " records in " + std::to_string(count));
+      std::vector<std::int64_t> seen, expected;
+      for (const RecordRange& r : run)
+        for (std::int64_t n = r.first; n <= r.last; ++n) expected.push_back(n);
+      for (std::int64_t k = 1; k <= count; ++k) {
+        const BatchSlice slice = SliceOf(run, k, count);
+        EXPECT_EQ(RecordsIn(slice.before), static_cast<std::int64_t>(seen.size()));
+        const std::int64_t size = RecordsIn(slice.records);
+        EXPECT_LE(size, RecordsIn(run) / count + 1);  // equal, give or take one
+        EXPECT_GE(size, RecordsIn(run) / count);
+        for (const RecordRange& r : slice.records)
+          for (std::int64_t n = r.first; n <= r.last; ++n) seen.push_back(n);
+      }
+      EXPECT_EQ(seen, expected);
+    }
+  }
+  // 8 records in 3: positions 0-1, 2-4, 5-7.
+  EXPECT_EQ(SliceOf({{2, 5}, {9, 9}, {20, 22}}, 2, 3).records,
+            (std::vector<RecordRange>{{4, 5}, {9, 9}}));
+  EXPECT_EQ(SliceOf({{2, 5}, {9, 9}, {20, 22}}, 2, 3).before, (std::vector<RecordRange>{{2, 3}}));
+  // A table too big to multiply its count by the slice's number.
+  const std::int64_t huge = INT64_MAX - 1;
+  EXPECT_EQ(SliceOf({{1, huge}}, 2, 2).records, (std::vector<RecordRange>{{huge / 2 + 1, huge}}));
+}
+
 }  // namespace
 }  // namespace tsf::test

@@ -1,5 +1,6 @@
 #pragma once
 // An in-memory table and a temporary folder for forming documents in tests.
+#include "TestFiles.h"
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -28,13 +29,6 @@ inline std::unique_ptr<TableEngine> MakeTable(
   });
   table->Open();
   return table;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 inline bool WriteFile(const std::string& path, const std::string& bytes) {

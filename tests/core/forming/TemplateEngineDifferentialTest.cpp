@@ -209,7 +209,7 @@ TEST(TemplateEngineDifferential, KeptTemplatesFormWhatThePlainAlgorithmForms) {
           ASSERT_TRUE(engine.new_file_from_template(context, "formed.htm", folder, text,
                                                     static_cast<std::uint32_t>(text.size()),
                                                     syntax.marker, syntax.close, false));
-          formed = test::ReadBytes(folder + "/formed.htm");
+          formed = test::FileText(folder + "/formed.htm");
         } else {
           formed = std::string(engine.Form(context, text, static_cast<std::uint32_t>(text.size()),
                                            syntax.marker, syntax.close));

@@ -68,7 +68,7 @@ class TemplateEngineTest : public ::testing::Test {
     std::string dir = Dir();
     EXPECT_TRUE(engine_.new_file_from_template(
         context, kFormed, dir, text, static_cast<std::uint32_t>(text.size()), "![", ']', false));
-    return test::ReadBytes(Dir() + "/" + kFormed);
+    return test::FileText(Dir() + "/" + kFormed);
   }
 
   RegionalSettings regional_ = RegionalSettings::Fixed();
@@ -148,7 +148,7 @@ TEST_F(TemplateEngineTest, KeywordsReadTheClockAtEachTag) {
   std::string dir = Dir();
   const std::string text = "![!LONGTIME] ![!LONGTIME] ![!LONGDATE] ![NAME]";
   engine_.new_file_from_template(context, kFormed, dir, text, text.size(), "![", ']', false);
-  EXPECT_EQ(test::ReadBytes(Dir() + "/" + kFormed), "23:59:58 23:59:59 10 February 2024 x");
+  EXPECT_EQ(test::FileText(Dir() + "/" + kFormed), "23:59:58 23:59:59 10 February 2024 x");
   EXPECT_EQ(calls, 3);
 }
 
@@ -237,18 +237,18 @@ TEST_F(TemplateEngineTest, TheFormedFileIsReplacedAndShown) {
   ASSERT_TRUE(
       engine_.new_file_from_template(context, kFormed, dir, text, text.size(), "![", ']', true));
   EXPECT_EQ(dir, Dir());  // the trailing separator is dropped in the caller's entry
-  EXPECT_EQ(test::ReadBytes(path), "Ivanov");
+  EXPECT_EQ(test::FileText(path), "Ivanov");
   EXPECT_EQ(
       viewer_.calls,
       QStringList{"Navigate " + QUrl::fromLocalFile(QString::fromStdString(path)).toString()});
 
   // Only the first template_size bytes count; an empty template gives an empty file, still shown.
   ASSERT_TRUE(engine_.new_file_from_template(context, kFormed, dir, text, 0, "![", ']', true));
-  EXPECT_EQ(test::ReadBytes(path), "");
+  EXPECT_EQ(test::FileText(path), "");
   EXPECT_EQ(viewer_.calls.size(), 2);
   context.viewer = nullptr;
   ASSERT_TRUE(engine_.new_file_from_template(context, kFormed, dir, text, 2, "![", ']', true));
-  EXPECT_EQ(test::ReadBytes(path), "");
+  EXPECT_EQ(test::FileText(path), "");
   EXPECT_EQ(viewer_.calls.size(), 2);
   EXPECT_TRUE(prompts_.shown.empty());
 }
@@ -263,7 +263,7 @@ TEST_F(TemplateEngineTest, AnEmptyDirectoryMeansTheCurrentOne) {
       engine_.new_file_from_template(context, kFormed, dir, text, text.size(), "![", ']', true);
   QDir::setCurrent(before);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(test::ReadBytes(Dir() + "/" + kFormed), "M");
+  EXPECT_EQ(test::FileText(Dir() + "/" + kFormed), "M");
   EXPECT_EQ(viewer_.lastUrl,
             QUrl::fromLocalFile(dir_.path() + "/" + QString::fromStdString(kFormed)));
 }
@@ -298,7 +298,7 @@ TEST_F(TemplateEngineTest, AFileThatCannotBeCreatedIsReportedAndNotShown) {
     EXPECT_EQ(prompts_.shown[0].buttons, PromptButtons::Ok);
   }
   EXPECT_TRUE(viewer_.calls.isEmpty());
-  EXPECT_EQ(test::ReadBytes(victim), "keep");
+  EXPECT_EQ(test::FileText(victim), "keep");
 
   // The root keeps its separator: "/" + name, not "//" + name.
   auto context = Context();

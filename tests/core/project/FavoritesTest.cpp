@@ -1,5 +1,6 @@
 // The favorites file: reading by pairs, writing whole or not at all, where it lives, and what the
 // manager's buttons do to it.
+#include "TestFiles.h"
 #include "FileSizeLimit.h"
 #include "TestDoubles.h"
 #include "project/Favorites.h"
@@ -15,14 +16,9 @@
 namespace tsf {
 namespace {
 
-using List = std::vector<Favorite>;
+using test::FileText;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using List = std::vector<Favorite>;
 
 void Put(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -94,10 +90,10 @@ TEST_F(FavoritesFileTest, WhatIsWrittenReadsBackTheSame) {
   // The file is created with its folder.
   const std::string path = PathOf("config/Tessaform/" + std::string(kFavoritesFileName));
   WriteFavorites(path, list);
-  EXPECT_EQ(Contents(path).substr(0, 28), ">Sales\r\n</p/sales.tsf\r\n> Off");
+  EXPECT_EQ(FileText(path).substr(0, 28), ">Sales\r\n</p/sales.tsf\r\n> Off");
   EXPECT_EQ(ReadFavorites(path), list);
   WriteFavorites(path, {});
-  EXPECT_EQ(Contents(path), "");
+  EXPECT_EQ(FileText(path), "");
   EXPECT_EQ(Entries(PathOf("config/Tessaform")), QStringList{kFavoritesFileName});
 }
 
@@ -118,7 +114,7 @@ TEST_F(FavoritesFileTest, AFailedWriteKeepsTheOldListAndSaysWhere) {
       EXPECT_EQ(std::string(e.what()), "Unable to write to " + full);
     }
   }
-  EXPECT_EQ(Contents(full), before);
+  EXPECT_EQ(FileText(full), before);
   EXPECT_EQ(Entries(PathOf("")), QStringList{"full.tfv"});  // no temporary file left
 
   // A read-only file: refused by its mode bits, even for root.
@@ -126,7 +122,7 @@ TEST_F(FavoritesFileTest, AFailedWriteKeepsTheOldListAndSaysWhere) {
   Put(readOnly, before);
   ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
   EXPECT_THROW(WriteFavorites(readOnly, longer), FavoritesError);
-  EXPECT_EQ(Contents(readOnly), before);
+  EXPECT_EQ(FileText(readOnly), before);
 
   // A place where no folder can be made.
   EXPECT_THROW(WriteFavorites(readOnly + "/sub/x.tfv", longer), FavoritesError);
@@ -154,11 +150,11 @@ class FavoritesListTest : public FavoritesFileTest {
 TEST_F(FavoritesListTest, AddingWritesTheListWithTheOpenProjectAtTheEnd) {
   // No file yet: the first add makes it.
   FavoritesList(file_, prompts_).Add("Open", project_);
-  EXPECT_EQ(Contents(file_), ">Open\r\n<" + project_ + "\r\n");
+  EXPECT_EQ(FileText(file_), ">Open\r\n<" + project_ + "\r\n");
   // Sales and sales are two entries; the new one keeps its blanks.
   Put(file_, ">Sales\r\n</p/sales.tsf\r\n>broken\r\n");
   FavoritesList(file_, prompts_).Add(" sales", project_);
-  EXPECT_EQ(Contents(file_), ">Sales\r\n</p/sales.tsf\r\n> sales\r\n<" + project_ + "\r\n");
+  EXPECT_EQ(FileText(file_), ">Sales\r\n</p/sales.tsf\r\n> sales\r\n<" + project_ + "\r\n");
   EXPECT_TRUE(prompts_.shown.empty());
 }
 
@@ -183,7 +179,7 @@ TEST_F(FavoritesListTest, AddingIsRefusedWithItsMessage) {
     Put(file_, ">Sales\r\n</p/sales.tsf\r\n>Tail\r\n</p/tail.tsf");
     prompts_.shown.clear();
     FavoritesList(file_, prompts_).Add(c.name, c.path);
-    EXPECT_EQ(Contents(file_), ">Sales\r\n</p/sales.tsf\r\n");
+    EXPECT_EQ(FileText(file_), ">Sales\r\n</p/sales.tsf\r\n");
     ASSERT_EQ(prompts_.shown.size(), 1u);
     EXPECT_EQ(prompts_.shown[0].text.toStdString(), c.message);
     EXPECT_EQ(prompts_.shown[0].caption, QStringLiteral("Error"));
@@ -197,9 +193,9 @@ TEST_F(FavoritesListTest, DeletingAsksAndRemovesTheNameWithItsPath) {
   Put(file_, three);
   prompts_.answers = {PromptAnswer::Cancel};
   FavoritesList(file_, prompts_).Delete(1);
-  EXPECT_EQ(Contents(file_), three);
+  EXPECT_EQ(FileText(file_), three);
   FavoritesList(file_, prompts_).Delete(1);
-  EXPECT_EQ(Contents(file_), ">A\r\n</a.tsf\r\n>C\r\n</c.tsf\r\n");
+  EXPECT_EQ(FileText(file_), ">A\r\n</a.tsf\r\n>C\r\n</c.tsf\r\n");
   ASSERT_EQ(prompts_.shown.size(), 2u);
   for (const auto& shown : prompts_.shown) {
     EXPECT_EQ(shown.text, QStringLiteral("Delete B?"));

@@ -1,4 +1,5 @@
 // Reading and writing the project file, on real files in a fresh folder.
+#include "TestFiles.h"
 #include "FileSizeLimit.h"
 #include "project/ProjectFile.h"
 
@@ -15,6 +16,8 @@
 namespace tsf {
 namespace {
 
+using test::FileText;
+
 class ProjectFileTest : public ::testing::Test {
  protected:
   std::string PathOf(const std::string& name) const {
@@ -25,13 +28,6 @@ class ProjectFileTest : public ::testing::Test {
     std::string path = PathOf(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
-  }
-
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   QStringList Entries() const {
@@ -163,7 +159,7 @@ void WriteTheSixValues(ProjectFile& file) {
 TEST_F(ProjectFileTest, WritesANewFileInTheOrderOfItsSections) {
   ProjectFile file(PathOf("new.tsf"));
   WriteTheSixValues(file);
-  EXPECT_EQ(Contents(file.Path()),
+  EXPECT_EQ(FileText(file.Path()),
             "[Project]\r\nName=Price offer\r\n"
             "[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\nTableFilename=/data/clients.db\r\n"
             "[DocumentTemplate]\r\nFilename=/t/offer.htm;/t/envelope.htm;\r\n"
@@ -189,7 +185,7 @@ TEST_F(ProjectFileTest, UpdatingAHandWrittenFileKeepsItsOtherLines) {
                                "Key=value\n");
   ProjectFile file(path);
   WriteTheSixValues(file);
-  EXPECT_EQ(Contents(path),
+  EXPECT_EQ(FileText(path),
             "; written by hand\r\n"
             "[charset]\r\n"
             "isdos=0\r\n"
@@ -216,7 +212,7 @@ TEST_F(ProjectFileTest, RewriteKeepsPermissionBitsAndWritesThroughALink) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(Contents(target), "[Project]\r\nName=b\r\n");
+  EXPECT_EQ(FileText(target), "[Project]\r\nName=b\r\n");
 }
 
 TEST_F(ProjectFileTest, ARefusedWriteRaisesAndLeavesTheFileWhole) {
@@ -231,7 +227,7 @@ TEST_F(ProjectFileTest, ARefusedWriteRaisesAndLeavesTheFileWhole) {
   } catch (const ProjectFileError& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + readOnly);
   }
-  EXPECT_EQ(Contents(readOnly), before);
+  EXPECT_EQ(FileText(readOnly), before);
 
   // A folder that does not exist.
   const std::string nowhere = PathOf("no/such/folder.tsf");
@@ -254,7 +250,7 @@ TEST_F(ProjectFileTest, AWriteThatFailsHalfwayKeepsTheOldContent) {
     }
   }
   EXPECT_TRUE(raised);
-  EXPECT_EQ(Contents(path), before);
+  EXPECT_EQ(FileText(path), before);
   EXPECT_EQ(Entries(), QStringList{"full.tsf"});  // no temporary file left behind
 }
 
@@ -271,10 +267,10 @@ TEST_F(ProjectFileTest, ALineBreakInAValueIsRefusedBeforeAnythingIsWritten) {
       EXPECT_EQ(std::string(e.what()),
                 "Unable to write to " + path + ": a value holds a line break");
     }
-    EXPECT_EQ(Contents(path), before);
+    EXPECT_EQ(FileText(path), before);
   }
   EXPECT_THROW(file.WriteString("Project", "Na\nme", "x"), ProjectFileError);
-  EXPECT_EQ(Contents(path), before);
+  EXPECT_EQ(FileText(path), before);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The project dialog's rules without its window: OK's checks in their order, the suggested file
 // name, the new project's path, the properties' reading and the one write of the six values.
+#include "TestFiles.h"
 #include "FileSizeLimit.h"
 #include "project/ProjectSettings.h"
 
@@ -11,6 +12,8 @@
 namespace tsf {
 namespace {
 
+using test::FileText;
+
 const std::string kEmpty =
     "At least one required field is empty! Unable to create project. Correct this error and try "
     "again.";
@@ -21,13 +24,6 @@ const std::string kLineBreak =
     "Line breaks are not allowed in project fields! Unable to create project. Correct this error "
     "and "
     "try again.";
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class ProjectSettingsTest : public ::testing::Test {
  protected:
@@ -137,7 +133,7 @@ TEST_F(ProjectSettingsTest, TheSixValuesGoInOneWrite) {
       "  Price offer ", true, "", " /data/clients.db", "/t/offer.htm;/t/envelope.htm; ", true};
   ProjectFile created(PathOf("new.tsf"));
   WriteProjectSettings(created, s);
-  EXPECT_EQ(Contents(created.Path()),
+  EXPECT_EQ(FileText(created.Path()),
             "[Project]\r\nName=Price offer\r\n"
             "[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\nTableFilename= /data/clients.db\r\n"
             "[DocumentTemplate]\r\nFilename=/t/offer.htm;/t/envelope.htm; \r\n"
@@ -152,13 +148,13 @@ TEST_F(ProjectSettingsTest, TheSixValuesGoInOneWrite) {
     ASSERT_TRUE(full.Active());
     EXPECT_THROW(WriteProjectSettings(existing, s), ProjectFileError);
   }
-  EXPECT_EQ(Contents(existing.Path()), before);
+  EXPECT_EQ(FileText(existing.Path()), before);
   s.templates = "a.htm";
   s.isTable = false;
   s.databaseName = "shop";
   WriteProjectSettings(existing, s);
   EXPECT_EQ(
-      Contents(existing.Path()),
+      FileText(existing.Path()),
       "; mine\r\n[Project]\r\nName=Price offer\r\nAuthor=me\r\n"
       "[DataStorage]\r\nIsTable=0\r\nDatabaseFilename=shop\r\nTableFilename= /data/clients.db\r\n"
       "[DocumentTemplate]\r\nFilename=a.htm\r\n[Charset]\r\nIsDOS=1\r\n");

@@ -20,7 +20,7 @@ class DocumentCommands : public SessionFixture {
     viewer.calls.clear();
   }
   std::string Formed(int n) {
-    return ReadFile(Path(QStringLiteral("t/TSF formed file %1.htm").arg(n)));
+    return FileText(Path(QStringLiteral("t/TSF formed file %1.htm").arg(n)));
   }
   QUrl FormedUrl(int n) {
     return QUrl::fromLocalFile(Path(QStringLiteral("t/TSF formed file %1.htm").arg(n)));

@@ -187,9 +187,9 @@ TEST_P(OpenOutcome, LeavesTheExpectedStateAndFiles) {
     EXPECT_EQ(state.ProjectName, "Demo");
     EXPECT_EQ(state.ProjectFileName, ToPath(Path("p.tsf")));
     EXPECT_EQ(state.RequestedPath, ToPath(Path("p.tsf")));
-    EXPECT_EQ(ReadFile(LockPath()), "Demo\r\n");
-    EXPECT_EQ(ReadFile(Path("t/TSF formed file 0.htm")), "A: Ivanov of Tver");
-    EXPECT_EQ(ReadFile(Path("t/TSF formed file 1.htm")), "");
+    EXPECT_EQ(FileText(LockPath()), "Demo\r\n");
+    EXPECT_EQ(FileText(Path("t/TSF formed file 0.htm")), "A: Ivanov of Tver");
+    EXPECT_EQ(FileText(Path("t/TSF formed file 1.htm")), "");
     EXPECT_EQ(viewer.lastUrl, QUrl::fromLocalFile(Path("t/TSF formed file 0.htm")));
   } else {
     EXPECT_EQ(view.status, kNoProjectStatus);
@@ -231,7 +231,7 @@ TEST_F(Session, ReopeningTheOpenProjectWarnsAndReservesAgain) {
   EXPECT_TRUE(session->IsProjectOpen());
   EXPECT_EQ(FormedFilesIn(QStringLiteral("t")),
             QStringList{QStringLiteral("TSF formed file 0.htm")});
-  EXPECT_EQ(ReadFile(Path("t/TSF formed file 0.htm")), "A: Ivanov of Tver");  // first record again
+  EXPECT_EQ(FileText(Path("t/TSF formed file 0.htm")), "A: Ivanov of Tver");  // first record again
 }
 
 TEST_F(Session, OpeningAnotherProjectDeletesTheFormedFilesOfTheFirstWithoutWarning) {
@@ -242,7 +242,7 @@ TEST_F(Session, OpeningAnotherProjectDeletesTheFormedFilesOfTheFirstWithoutWarni
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_TRUE(FormedFilesIn(QStringLiteral("a")).isEmpty());
   EXPECT_EQ(FormedFilesIn(QStringLiteral("b")).size(), 1);
-  EXPECT_EQ(ReadFile(LockPath()), "B\r\n");
+  EXPECT_EQ(FileText(LockPath()), "B\r\n");
   EXPECT_EQ(view.caption, QStringLiteral("Tessaform - v.2.00 -- Project \"B\""));
 }
 
@@ -256,7 +256,7 @@ TEST_F(Session, FormedFileNumbersAreTheFirstFreeOnes) {
   EXPECT_EQ(state.Templates[0].formedName, "TSF formed file 1.htm");
   EXPECT_EQ(state.Templates[1].formedName, "TSF formed file 2.htm");
   EXPECT_EQ(state.Templates[2].formedName, "TSF formed file 3.htm");  // the same template again
-  EXPECT_EQ(ReadFile(Path("t/TSF formed file 0.htm")), "left from an earlier run");
+  EXPECT_EQ(FileText(Path("t/TSF formed file 0.htm")), "left from an earlier run");
 }
 
 TEST_F(Session, CloseAndTeardownLeaveNoFormedFileAndNoLockFile) {
@@ -315,7 +315,7 @@ TEST_F(Session, TemplateWithoutFolderIsFormedInTheCurrentDirectory) {
   OpenByDialog(Project("p.tsf", "Demo", QStringLiteral("bare.htm")));
   ASSERT_TRUE(session->IsProjectOpen());
   EXPECT_EQ(state.Templates[0].dir, "");
-  EXPECT_EQ(ReadFile(Path("TSF formed file 0.htm")), "Bare: Ivanov of Tver");
+  EXPECT_EQ(FileText(Path("TSF formed file 0.htm")), "Bare: Ivanov of Tver");
 }
 
 TEST_F(Session, CommandLineOpenTakesARelativeNameFromTheCurrentDirectory) {

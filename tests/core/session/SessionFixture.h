@@ -1,6 +1,7 @@
 #pragma once
 // A project session over an in-memory table, test prompts and a recording viewer, with its
 // files and lock file in a fresh temporary folder.
+#include "TestFiles.h"
 #include "TestDoubles.h"
 #include "base/AnsiText.h"
 #include "project/ProjectSession.h"
@@ -16,13 +17,6 @@
 #include <sstream>
 
 namespace tsf::test {
-
-inline std::string ReadFile(const QString& path) {
-  std::ifstream in(ToPath(path), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 inline void WriteFile(const QString& path, const std::string& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());

@@ -1,5 +1,6 @@
 // What the table files do beyond the shared behaviour: deleted dBase records, bytes as stored,
 // field widths, memo files, a Post on disk, the other Paradox types.
+#include "TestFiles.h"
 #include "TableTestSupport.h"
 #include "table/DbfBackend.h"
 #include "table/DbtMemo.h"
@@ -12,11 +13,6 @@
 
 namespace tsf::test {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void PatchByte(const std::string& path, long at, unsigned char value) {
   std::FILE* f = std::fopen(path.c_str(), "rb+");
@@ -101,7 +97,7 @@ TEST_F(DbfStore, TextIsHandedOverAsStoredAndLosesOnlyTheRightPadding) {
   EXPECT_EQ(t->FieldByName("NAME").AsString(), "  indented");
   t->Next();
   EXPECT_EQ(t->FieldByName("NAME").AsString(), kIvanovaCp866);
-  const std::string file = ReadFile(path_);
+  const std::string file = FileText(path_);
   EXPECT_NE(file.find(kIvanovaCp866 + "     "), std::string::npos);
   EXPECT_EQ(static_cast<unsigned char>(file[29]), kDbfCodePage866);
 }
@@ -141,7 +137,7 @@ TEST_F(DbfStore, DBase4MemosAreReadAndWrittenWithTheirLength) {
     t->Post();
   }
   EXPECT_EQ(OpenEngine("", path_)->FieldByName("NOTE").AsString(), longText + "\x1A end");
-  EXPECT_EQ(ReadFile(dbt).substr(512, 4), std::string("\xFF\xFF\x08\x00", 4));
+  EXPECT_EQ(FileText(dbt).substr(512, 4), std::string("\xFF\xFF\x08\x00", 4));
 }
 
 TEST_F(DbfStore, AnUnchangedMemoKeepsItsBlocks) {
@@ -151,15 +147,15 @@ TEST_F(DbfStore, AnUnchangedMemoKeepsItsBlocks) {
   t->Append();
   t->FieldByName("NOTE").SetAsString("first");
   t->Post();
-  const auto size = ReadFile(dbt).size();
+  const auto size = FileText(dbt).size();
   t->Edit();
   t->FieldByName("N").SetAsInteger(5);
   t->Post();
-  EXPECT_EQ(ReadFile(dbt).size(), size);
+  EXPECT_EQ(FileText(dbt).size(), size);
   t->Edit();
   t->FieldByName("NOTE").SetAsString("second");
   t->Post();
-  EXPECT_GT(ReadFile(dbt).size(), size);
+  EXPECT_GT(FileText(dbt).size(), size);
   EXPECT_EQ(OpenEngine("", path_)->FieldByName("NOTE").AsString(), "second");
 }
 

@@ -1,6 +1,7 @@
 // "Form documents for records . . ." through the main window: the dialog's choices and preview,
 // the run with its progress and cancel, the summary with its offer to open the folder, and the
 // project's record and document as they were.
+#include "TestFiles.h"
 #include "MainFormFixture.h"
 #include "WindowTestMain.h"
 #include "app/TMainForm.h"
@@ -25,11 +26,6 @@
 
 namespace tsf::test {
 namespace {
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Answers the command's dialog once it is up.
 void WhenDialogShown(const std::function<void(TFormRecordsForm&)>& answer) {
@@ -111,7 +107,7 @@ class FormRecordsCommandTest final : public QObject {
                       QStringLiteral("Sidorov.htm"), QStringLiteral("Sidorov (2).htm")};
     files.sort();
     QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name), files);
-    QCOMPARE(Contents(out + QStringLiteral("/Petrov (2).htm")), QByteArray("1: Petrov"));
+    QCOMPARE(FileBytes(out + QStringLiteral("/Petrov (2).htm")), QByteArray("1: Petrov"));
 
     QCOMPARE(f.prompts.shown.size(), shownBefore + 1);
     const ShownMessage& summary = f.prompts.shown.back();

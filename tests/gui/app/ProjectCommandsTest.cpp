@@ -1,5 +1,6 @@
 // Opening, moving, switching, printing and closing through the real main window's commands,
 // with a project in a temporary folder over a table in memory.
+#include "TestFiles.h"
 #include "MainFormFixture.h"
 #include "WindowTestMain.h"
 #include "forming/TSwitchForm.h"
@@ -18,11 +19,6 @@
 
 namespace tsf::test {
 namespace {
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Answers the next modal dialog once it is up.
 template <class Dialog, class Answer>
@@ -52,7 +48,7 @@ class ProjectCommandsTest final : public QObject {
       QCOMPARE(w.TemplateDocumentNumLabel->text(), QStringLiteral("Doc. 1 of 2"));
       QCOMPARE(SwitchForm->DocumentsListBox->count(), 2);
       QCOMPARE(SwitchForm->DocumentsListBox->item(1)->text(), QStringLiteral("Document#2"));
-      QCOMPARE(Contents(f.FormedFile(dir.path(), 0)), QByteArray("0: Ivanov"));
+      QCOMPARE(FileBytes(f.FormedFile(dir.path(), 0)), QByteArray("0: Ivanov"));
       QCOMPARE(f.viewer.lastUrl, QUrl::fromLocalFile(f.FormedFile(dir.path(), 0)));
       QVERIFY(QFile::exists(dir.filePath(QStringLiteral("TSF_FlagFile"))));
 
@@ -81,13 +77,13 @@ class ProjectCommandsTest final : public QObject {
     f.viewer.calls.clear();
     f.Action("Forward1")->trigger();
     QCOMPARE(f.Form().CounterLabel->text(), QStringLiteral("2"));
-    QCOMPARE(Contents(f.FormedFile(dir.path(), 0)), QByteArray("0: Petrov"));
+    QCOMPARE(FileBytes(f.FormedFile(dir.path(), 0)), QByteArray("0: Petrov"));
     QCOMPARE(f.viewer.calls, QStringList{QStringLiteral("Refresh")});
     f.Action("Gotolastrecord1")->trigger();
     QCOMPARE(f.Form().CounterLabel->text(), QStringLiteral("3"));
     f.Action("Gotofirstrecord1")->trigger();
-    QCOMPARE(Contents(f.FormedFile(dir.path(), 0)), QByteArray("0: Ivanov"));
-    QCOMPARE(Contents(f.FormedFile(dir.path(), 1)), QByteArray());  // formed when shown
+    QCOMPARE(FileBytes(f.FormedFile(dir.path(), 0)), QByteArray("0: Ivanov"));
+    QCOMPARE(FileBytes(f.FormedFile(dir.path(), 1)), QByteArray());  // formed when shown
   }
 
   void goToRecordMovesOnGoAndKeepsTheTypedText() {
@@ -103,7 +99,7 @@ class ProjectCommandsTest final : public QObject {
     f.Action("Gotorecord1")->trigger();
     QCOMPARE(f.Form().MyTable.RecNo(), 3);
     QCOMPARE(f.Form().CounterLabel->text(), QStringLiteral("3"));
-    QCOMPARE(Contents(f.FormedFile(dir.path(), 0)), QByteArray("0: Sidorov"));
+    QCOMPARE(FileBytes(f.FormedFile(dir.path(), 0)), QByteArray("0: Sidorov"));
     QCOMPARE(f.viewer.calls, QStringList{QStringLiteral("Refresh")});
 
     // Cancel moves nothing; the edit box still holds what was typed.
@@ -132,7 +128,7 @@ class ProjectCommandsTest final : public QObject {
     f.Action("Changecurrentdocument1")->trigger();
     QCOMPARE(f.Form().State.CurrentDocument, 2);
     QCOMPARE(f.Form().TemplateDocumentNumLabel->text(), QStringLiteral("Doc. 3 of 3"));
-    QCOMPARE(Contents(f.FormedFile(dir.path(), 2)), QByteArray("2: Petrov"));
+    QCOMPARE(FileBytes(f.FormedFile(dir.path(), 2)), QByteArray("2: Petrov"));
     QCOMPARE(f.viewer.lastUrl, QUrl::fromLocalFile(f.FormedFile(dir.path(), 2)));
 
     f.viewer.calls.clear();

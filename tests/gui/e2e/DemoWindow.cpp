@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "DemoWindow.h"
 
 #include "app/TsfApplication.h"
@@ -17,11 +18,6 @@ namespace {
 // WebEngine starts its processes, loads and prints in the background: generous, as a slow
 // shared machine needs.
 constexpr int kTimeout = 30000;
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Runs a command-line tool; false, with what went wrong in `failure`, unless it ends with status 0.
 bool RunTool(const QString& tool, const QStringList& arguments, QByteArray* out, QString& failure) {
@@ -54,7 +50,7 @@ DemoWindow::DemoWindow() {
     if (!QFile::copy(examples + QLatin1String(file), demo_ + QLatin1Char('/') + QLatin1String(file)))
       setupError += QStringLiteral("cannot copy ") + QLatin1String(file) + QLatin1Char(' ');
   // The demo project as the build writes it, with this folder for the examples folder.
-  QByteArray project = ReadAll(examples + QStringLiteral("demo.tsf.in"));
+  QByteArray project = FileBytes(examples + QStringLiteral("demo.tsf.in"));
   project.replace("@TSF_EXAMPLES_DIR@", demo_.toUtf8()).replace("\n", "\r\n");
   QFile file(ProjectPath());
   if (!project.contains("[Project]") || !file.open(QIODevice::WriteOnly) || file.write(project) != project.size())

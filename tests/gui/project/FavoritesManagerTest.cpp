@@ -1,6 +1,7 @@
 // The favorites manager through the main window's "Favorites" command, with scripted prompts:
 // adding the open project, deleting with its question, opening a favorite through the open
 // command, and the refusals.
+#include "TestFiles.h"
 #include "DialogDriver.h"
 #include "MainFormFixture.h"
 #include "WindowTestMain.h"
@@ -17,11 +18,6 @@
 
 namespace tsf::test {
 namespace {
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void Write(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).path());
@@ -67,7 +63,7 @@ class FavoritesManagerTest final : public QObject {
     f.OpenRealProject(dir.path(), 1);
     QVERIFY(RunDialog(f.Action("Favourites1"), d, [&] { Click(d->BitBtn1); }));
     QVERIFY(f.prompts.shown.empty());
-    QCOMPARE(Contents(file_), ">Demo\r\n<" + QFile::encodeName(dir.path()) + "/p.tsf\r\n");
+    QCOMPARE(FileBytes(file_), ">Demo\r\n<" + QFile::encodeName(dir.path()) + "/p.tsf\r\n");
     QVERIFY(RunDialog(f.Action("Favourites1"), d, [&] {
       QCOMPARE(Names(d->ListBox1), QStringList({"Demo"}));
       QCOMPARE(d->ListBox1->currentRow(), 0);
@@ -106,7 +102,7 @@ class FavoritesManagerTest final : public QObject {
       QCOMPARE(f.prompts.shown[i].caption, QStringLiteral("Error"));
       QCOMPARE(f.prompts.shown[i].icon, PromptIcon::Error);
     }
-    QCOMPARE(Contents(file_), listed);  // the unreadable tail is gone, the rest kept
+    QCOMPARE(FileBytes(file_), listed);  // the unreadable tail is gone, the rest kept
   }
 
   void deletingAsksFirst() {
@@ -123,7 +119,7 @@ class FavoritesManagerTest final : public QObject {
         Click(d->BitBtn2);
         QVERIFY(!d->isVisible());
       }));
-      QCOMPARE(Contents(file_), i == 0 ? three : QByteArray(">A\r\n</a.tsf\r\n>C\r\n</c.tsf\r\n"));
+      QCOMPARE(FileBytes(file_), i == 0 ? three : QByteArray(">A\r\n</a.tsf\r\n>C\r\n</c.tsf\r\n"));
     }
     QCOMPARE(f.prompts.shown.size(), std::size_t{2});
     for (const ShownMessage& m : f.prompts.shown) {
@@ -184,7 +180,7 @@ class FavoritesManagerTest final : public QObject {
     QVERIFY(f.prompts.shown.empty());
     // The open project is still the one to add, with its own path.
     QVERIFY(RunDialog(f.Action("Favourites1"), d, [&] { Click(d->BitBtn1); }));
-    QCOMPARE(Contents(file_),
+    QCOMPARE(FileBytes(file_),
              ">Gone\r\n</gone.tsf\r\n>Demo\r\n<" + QFile::encodeName(dir.path()) + "/p.tsf\r\n");
   }
 
@@ -205,7 +201,7 @@ class FavoritesManagerTest final : public QObject {
     QCOMPARE(f.prompts.shown[0].text, QStringLiteral("Unable to write to ") + file_);
     QCOMPARE(f.prompts.shown[0].caption, QStringLiteral("Tessaform v.2.00"));
     QCOMPARE(f.prompts.shown[0].icon, PromptIcon::Error);
-    QCOMPARE(Contents(file_), kept);
+    QCOMPARE(FileBytes(file_), kept);
     QVERIFY(::chmod(QFile::encodeName(file_).constData(), 0644) == 0);
   }
 };

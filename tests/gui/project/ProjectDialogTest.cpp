@@ -1,6 +1,7 @@
 // The project dialog through the main window's commands, with scripted prompts: a new project
 // made from a table file and templates, then opened and formed; OK's refusals; the Browse
 // buttons; the properties of the open project written back.
+#include "TestFiles.h"
 #include "DialogDriver.h"
 #include "MainFormFixture.h"
 #include "WindowTestMain.h"
@@ -35,11 +36,6 @@ const QString kDatabaseHint = QStringLiteral(
     "One (single) database table name (of filename) is to be entered here (required)");
 const QString kTableFilter =
     QStringLiteral("All supported database formats (*.db, *dbf)|*.db;*dbf");
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void Write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -106,7 +102,7 @@ class ProjectDialogTest final : public QObject {
     QVERIFY(requests[2].defaultSuffix.isEmpty());
 
     const QString project = folder + QStringLiteral("/Clients.tsf");
-    QCOMPARE(Contents(project), ("[Project]\r\nName=Clients\r\n[DataStorage]\r\nIsTable="
+    QCOMPARE(FileBytes(project), ("[Project]\r\nName=Clients\r\n[DataStorage]\r\nIsTable="
                                  "1\r\nDatabaseFilename=\r\nTableFilename=" +
                                  table + "\r\n[DocumentTemplate]\r\nFilename=" + folder +
                                  "/one.htm;" + folder + "/two.htm;\r\n[Charset]\r\nIsDOS=0\r\n")
@@ -118,7 +114,7 @@ class ProjectDialogTest final : public QObject {
     QVERIFY(f.prompts.shown.empty());
     QCOMPARE(f.Form().StatusText(), QStringLiteral("Project \"Clients\" is opened."));
     QCOMPARE(f.Form().TemplateDocumentNumLabel->text(), QStringLiteral("Doc. 1 of 2"));
-    QCOMPARE(FromAnsi(Contents(f.FormedFile(folder, 0)).toStdString()),
+    QCOMPARE(FromAnsi(FileBytes(f.FormedFile(folder, 0)).toStdString()),
              QStringLiteral("1: Иванов Иван Иванович"));
   }
 
@@ -306,8 +302,8 @@ class ProjectDialogTest final : public QObject {
     const QByteArray six =
         "[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\nTableFilename=" + table.toUtf8() +
         "\r\n[DocumentTemplate]\r\nFilename=a.htm\r\n[Charset]\r\nIsDOS=0\r\n";
-    QCOMPARE(Contents(dir.path() + QStringLiteral("/x.tsf")), "[Project]\r\nName=New\r\n" + six);
-    QCOMPARE(Contents(other), "[Project]\r\nName=New\r\nAuthor=me\r\n" + six);
+    QCOMPARE(FileBytes(dir.path() + QStringLiteral("/x.tsf")), "[Project]\r\nName=New\r\n" + six);
+    QCOMPARE(FileBytes(other), "[Project]\r\nName=New\r\nAuthor=me\r\n" + six);
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.tsf*")}),
              QStringList({"other.tsf", "x.tsf"}));
     QVERIFY(f.prompts.shown.empty());
@@ -355,7 +351,7 @@ class ProjectDialogTest final : public QObject {
          "\r\nDatabaseFilename=\r\n[DocumentTemplate]\r\nFilename=" + templates +
          "\r\n[Charset]\r\nIsDOS=1\r\n")
             .toUtf8();
-    QCOMPARE(Contents(project), written);
+    QCOMPARE(FileBytes(project), written);
     // The open project goes on as it was opened.
     QCOMPARE(f.Form().windowTitle(), QStringLiteral("Tessaform - v.2.00 -- Project \"Demo\""));
     QCOMPARE(f.Form().State.IsDos, false);
@@ -368,7 +364,7 @@ class ProjectDialogTest final : public QObject {
       Click(d->CancelButton);
       QVERIFY(!d->isVisible());
     }));
-    QCOMPARE(Contents(project), written);
+    QCOMPARE(FileBytes(project), written);
     QCOMPARE(f.prompts.shown.size(), std::size_t{2});
   }
 
@@ -397,7 +393,7 @@ class ProjectDialogTest final : public QObject {
       Click(d->OKButton);  // unchanged, and a database's table is not looked for
       QVERIFY(!d->isVisible());
     }));
-    QCOMPARE(Contents(project),
+    QCOMPARE(FileBytes(project),
              QByteArray("[Project]\r\nName=Shop\r\n[DataStorage]\r\nDatabaseFilename=/data/shop\r\n"
                         "TableFilename=clients\r\nIsTable=0\r\n[DocumentTemplate]\r\n"
                         "Filename=a.htm\r\n[Charset]\r\nIsDOS=0\r\n"));

@@ -1,4 +1,4 @@
-#include "batch/PdfJoin.h"
+#include "viewer/PdfJoin.h"
 
 // qpdf's own smart pointers are not used here: the standard ones only.
 #define POINTERHOLDER_TRANSITION 4

@@ -3,7 +3,6 @@
 #include "HeadlessProgram.h"
 #include "base/AnsiText.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -57,27 +56,20 @@ class BatchCommand : public ::testing::Test {
               QStringList());
   }
 
+  // The program on the demo project, in the C locale and with no display.
   int Run(const QStringList& options, QByteArray& out, QByteArray& err) {
-    QProcess program;
-    Start(program, options);
-    if (!program.waitForFinished(120000)) {
-      program.kill();
-      program.waitForFinished();
-      ADD_FAILURE() << "tessaform did not finish";
-      return -1;
-    }
-    out = program.readAllStandardOutput();
-    err = program.readAllStandardError();
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    const ProgramRun run = RunProgram(DemoArguments(options), demo_, temp_);
+    out = run.out;
+    err = run.err;
+    return run.status;
   }
 
-  // The program on the demo project, in the C locale and with no display.
   void Start(QProcess& program, const QStringList& options) {
-    program.setProcessEnvironment(HeadlessEnvironment(temp_));
-    program.setWorkingDirectory(demo_);
-    program.start(
-        QStringLiteral(TSF_PROGRAM),
-        QStringList{QStringLiteral("--form"), demo_ + QStringLiteral("/demo.tsf")} + options);
+    StartProgram(program, DemoArguments(options), demo_, temp_);
+  }
+
+  QStringList DemoArguments(const QStringList& options) const {
+    return QStringList{QStringLiteral("--form"), demo_ + QStringLiteral("/demo.tsf")} + options;
   }
 
   QTemporaryDir dir_;
@@ -108,7 +100,7 @@ TEST_F(BatchCommand, AllRecordsToHtmlFilesAsSingleForming) {
                 0);
       const QString formed = QString::fromUtf8(single).trimmed();
       const QString batch = out_ + QStringLiteral("/%1-%2.htm").arg(r).arg(k);
-      EXPECT_EQ(WithoutTimes(ReadAll(batch)), WithoutTimes(ReadAll(formed))) << batch.toStdString();
+      EXPECT_EQ(WithoutTimes(FileBytes(batch)), WithoutTimes(FileBytes(formed))) << batch.toStdString();
       QFile::remove(formed);
     }
   }
@@ -128,7 +120,36 @@ TEST_F(BatchCommand, NamesFilesFromFields) {
   QStringList paths;
   for (const QString& name : names) paths << out_ + QLatin1Char('/') + name;
   EXPECT_EQ(QString::fromUtf8(out), paths.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-  EXPECT_TRUE(ReadAll(paths[0]).contains(ToAnsi(QStringLiteral("Смирнова Анна Петровна")).c_str()));
+  EXPECT_TRUE(FileBytes(paths[0]).contains(ToAnsi(QStringLiteral("Смирнова Анна Петровна")).c_str()));
+}
+
+// Three slices of one run, one after the other into one folder, write the files the whole run
+// writes, names that repeat across slices included.
+TEST_F(BatchCommand, SlicesOfARunWriteWhatTheWholeRunWrites) {
+  const QString whole = out_ + QStringLiteral("-whole");
+  const QStringList options{QStringLiteral("--records"), QStringLiteral("all"),
+                            QStringLiteral("--all"),     QStringLiteral("--name"),
+                            QStringLiteral("![SEX].htm")};
+  QByteArray out, err;
+  ASSERT_EQ(Run(options + QStringList{QStringLiteral("--out"), whole}, out, err), 0) << err.data();
+  QByteArray sliced;
+  for (const char* shard : {"1/3", "2/3", "3/3"}) {
+    ASSERT_EQ(Run(options + QStringList{QStringLiteral("--out"), out_, QStringLiteral("--shard"),
+                                        QLatin1String(shard)},
+                  out, err),
+              0)
+        << err.data();
+    sliced += out;
+  }
+  const QStringList names = QDir(whole).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(names.size(), 21);  // 7 records, 3 documents, two values of SEX
+  EXPECT_TRUE(names.contains(QStringLiteral("M (6).htm"))) << names.join(u' ').toStdString();
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files, QDir::Name), names);
+  for (const QString& name : names)
+    EXPECT_EQ(WithoutTimes(FileBytes(out_ + QLatin1Char('/') + name)),
+              WithoutTimes(FileBytes(whole + QLatin1Char('/') + name)))
+        << name.toStdString();
+  EXPECT_EQ(sliced.count('\n'), 21);
 }
 
 // A record list or a combination of options it does not take: exit 2 with the usage, and nothing
@@ -153,7 +174,7 @@ TEST_F(BatchCommand, RefusesArgumentsItDoesNotTake) {
   for (const QStringList& options : cases) {
     QByteArray out, err;
     EXPECT_EQ(Run(options, out, err), 2) << options.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(err.contains("usage: tessaform --form PROJECT")) << err.constData();
+    EXPECT_TRUE(err.startsWith("tessaform: ") && err.contains("\nUsage:\n")) << err.constData();
     EXPECT_EQ(out, QByteArray());
   }
   QByteArray out, err;
@@ -266,9 +287,3 @@ TEST_F(BatchCommand, ATerminationSignalCancelsTheRunAndKeepsWhatIsWritten) {
 
 }  // namespace
 }  // namespace tsf::test
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

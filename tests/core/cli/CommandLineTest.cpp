@@ -4,7 +4,6 @@
 #include "base/AnsiText.h"
 #include "cli/CommandLine.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -14,14 +13,14 @@
 namespace tsf::test {
 namespace {
 
-struct JobCase {
+struct ParseCase {
   QStringList arguments;
-  ProgramJob job;
-  const char* unknown;
+  ProgramJob job;     // when it parses
+  const char* error;  // "" when it parses; else the reason given
 };
 
-TEST(CommandLine, ChoosesTheJobTheArgumentsAskFor) {
-  const JobCase cases[] = {
+TEST(CommandLine, ParsesEachJobOrSaysWhyNot) {
+  const ParseCase cases[] = {
       {{}, ProgramJob::Window, ""},
       {{"demo.tsf"}, ProgramJob::Window, ""},
       {{"a.tsf", "b.tsf"}, ProgramJob::Window, ""},  // the window opens nothing then
@@ -30,18 +29,73 @@ TEST(CommandLine, ChoosesTheJobTheArgumentsAskFor) {
       {{"demo.tsf", "--bogus", "--help"}, ProgramJob::Help, ""},
       {{"--version"}, ProgramJob::Version, ""},
       {{"--form", "demo.tsf", "--record", "2"}, ProgramJob::Form, ""},
-      {{"--form", "demo.tsf", "--bogus"}, ProgramJob::Form, ""},  // --form reads its own
+      {{"--form=demo.tsf", "--document=3", "--all"}, ProgramJob::Form, ""},
+      {{"--form", "demo.tsf", "--records", "all", "--out", "o"}, ProgramJob::Records, ""},
+      {{"--form", "d.tsf", "--records", "2-5", "--pdf", "o.pdf", "--shard", "2/3"},
+       ProgramJob::Records, ""},
       {{"--check", "demo.tsf"}, ProgramJob::Check, ""},
-      {{"--check", "demo.tsf", "--form", "demo.tsf"}, ProgramJob::Usage, ""},
-      {{"demo.tsf", "--bogus"}, ProgramJob::Usage, "--bogus"},
-      {{"-x"}, ProgramJob::Usage, "-x"},
-      {{"--record", "2"}, ProgramJob::Usage, "--record"},
+      {{"--form", "demo.tsf", "--bogus"}, ProgramJob::Form, "unknown option --bogus"},
+      {{"demo.tsf", "-x"}, ProgramJob::Window, "unknown option -x"},
+      {{"--check", "demo.tsf", "--form", "demo.tsf"}, ProgramJob::Window,
+       "--form and --check exclude each other"},
+      {{"--check"}, ProgramJob::Window, "--check needs PROJECT.tsf"},
+      {{"--check", "a.tsf", "b.tsf"}, ProgramJob::Window, "unexpected argument \"b.tsf\""},
+      {{"--record", "2"}, ProgramJob::Window, "--record goes with --form"},
+      {{"--form", "d.tsf", "--record", "two"}, ProgramJob::Window,
+       "--record takes a number from 1, not \"two\""},
+      {{"--form", "d.tsf", "--out", "o"}, ProgramJob::Window, "--out goes with --records"},
+      {{"--form", "d.tsf", "--records", "all"}, ProgramJob::Window,
+       "--records needs --out or --pdf"},
+      {{"--form", "d.tsf", "--records", "all", "--out", "o", "--pdf", "p.pdf"}, ProgramJob::Window,
+       "--out and --pdf exclude each other"},
+      {{"--form", "d.tsf", "--records", "all", "--record", "2", "--out", "o"}, ProgramJob::Window,
+       "--record and --records exclude each other"},
+      {{"--form", "d.tsf", "--records", "all", "--pdf", "p.pdf", "--name", "x"},
+       ProgramJob::Window, "--name goes with --out, not --pdf"},
+      {{"--form", "d.tsf", "--records", "all", "--out", "o", "--format", "doc"},
+       ProgramJob::Window, "--format takes html or pdf, not \"doc\""},
+      {{"--form", "d.tsf", "--records", "2-x", "--out", "o"}, ProgramJob::Window,
+       "Not a record number or range: \"2-x\"."},
+      // An empty value from an unset script variable is refused, never taken as "no file".
+      {{"--form", "d.tsf", "--records", "all", "--pdf", ""}, ProgramJob::Window,
+       "--pdf needs FILE.pdf"},
+      {{"--form", "d.tsf", "--records", "all", "--out", ""}, ProgramJob::Window, "--out needs DIR"},
+      {{"--form", "d.tsf", "--records", "all", "--out", "o", "--name", ""}, ProgramJob::Window,
+       "--name needs PATTERN"},
+      {{"--form", "d.tsf", "--records", "all", "--out"}, ProgramJob::Window, "--out needs DIR"},
+      {{"--form", "d.tsf", "--records", "all", "--out", "o", "--shard", "4/3"}, ProgramJob::Window,
+       "--shard takes K/N with K from 1 to N, not \"4/3\""},
+      {{"--form", "d.tsf", "--shard", "1/2"}, ProgramJob::Window, "--shard goes with --records"},
+      {{"--version=2"}, ProgramJob::Window, "--version takes no value"},
   };
-  for (const JobCase& c : cases) {
-    const JobChoice choice = ChooseJob(c.arguments);
-    EXPECT_EQ(choice.job, c.job) << c.arguments.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(choice.unknownOption, QLatin1String(c.unknown));
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.error, c.error);
+    if (*c.error) continue;
+    ASSERT_TRUE(parsed.commandLine.has_value());
+    EXPECT_EQ(parsed.commandLine->job, c.job);
   }
+}
+
+TEST(CommandLine, TakesEachValueIntoItsField) {
+  const auto parsed = ParseCommandLine(
+      {QStringLiteral("--form"), QStringLiteral("d.tsf"), QStringLiteral("--records"),
+       QStringLiteral("2-5,9"), QStringLiteral("--all"), QStringLiteral("--out"),
+       QStringLiteral("o"), QStringLiteral("--name"), QStringLiteral("![NAME].htm"),
+       QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--shard=3/4")});
+  ASSERT_TRUE(parsed.commandLine.has_value()) << parsed.error;
+  const CommandLine& c = *parsed.commandLine;
+  EXPECT_EQ(c.project, QStringLiteral("d.tsf"));
+  EXPECT_EQ(c.records.ranges, (std::vector<RecordRange>{{2, 5}, {9, 9}}));
+  EXPECT_TRUE(c.allDocuments);
+  EXPECT_EQ(c.folder, QStringLiteral("o"));
+  EXPECT_EQ(c.namePattern, QStringLiteral("![NAME].htm"));
+  EXPECT_EQ(c.output, RecordsOutput::PdfFiles);
+  ASSERT_TRUE(c.shard.has_value());
+  EXPECT_EQ(c.shard->index, 3);
+  EXPECT_EQ(c.shard->count, 4);
+  EXPECT_TRUE(c.NeedsWindowLibraries());
 }
 
 struct Outcome {
@@ -55,22 +109,8 @@ class Program : public ::testing::Test {
 
   // The program with no display at all: a window it tried to start could not appear.
   Outcome Start(const QStringList& arguments) {
-    QProcess program;
-    program.setProcessEnvironment(HeadlessEnvironment(dir_.path()));
-    program.setWorkingDirectory(dir_.path());
-    program.start(QStringLiteral(TSF_PROGRAM), arguments);
-    Outcome run;
-    if (!program.waitForFinished(60000)) {
-      program.kill();
-      program.waitForFinished();
-      ADD_FAILURE() << "the program did not end";
-      return run;
-    }
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    run.status = program.exitCode();
-    run.out = QString::fromUtf8(program.readAllStandardOutput());
-    run.err = QString::fromUtf8(program.readAllStandardError());
-    return run;
+    const ProgramRun run = RunProgram(arguments, dir_.path(), dir_.path());
+    return {run.status, QString::fromUtf8(run.out), QString::fromUtf8(run.err)};
   }
 
   QString Write(const QString& name, const std::string& bytes) {
@@ -85,23 +125,28 @@ class Program : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-TEST_F(Program, HelpListsEveryOptionOnStandardOutput) {
+TEST_F(Program, HelpListsEveryFormAndOptionOnStandardOutput) {
   const Outcome run = Start({QStringLiteral("--help")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, QString());
+  EXPECT_EQ(run.out.toStdString(), UsageText());
   for (const char* text :
-       {"tessaform [PROJECT.tsf]",
-        "tessaform --form PROJECT.tsf [--record N] [--document K | --all]",
-        "--records LIST [--document K | --all] --out DIR [--name PATTERN] [--format html|pdf]",
-        "--records LIST [--document K | --all] --pdf FILE.pdf", "tessaform --check PROJECT.tsf",
-        "\n  --version ", "\n  --help ", "\n  --check PROJECT.tsf ", "\n  --pdf FILE.pdf "})
+       {"\n  tessaform [PROJECT.tsf]\n",
+        "\n  tessaform --form PROJECT.tsf [--record N] [--document K | --all]\n",
+        "\n  tessaform --form PROJECT.tsf --records LIST [--document K | --all] --out DIR "
+        "[--name PATTERN] [--format html|pdf] [--shard K/N]\n",
+        "\n  tessaform --form PROJECT.tsf --records LIST [--document K | --all] --pdf FILE.pdf "
+        "[--shard K/N]\n",
+        "\n  tessaform --check PROJECT.tsf\n", "\n  tessaform --help | --version\n",
+        "\n  --version ", "\n  --help ", "\n  --check PROJECT.tsf ", "\n  --pdf FILE.pdf ",
+        "\n  --shard K/N "})
     EXPECT_TRUE(run.out.contains(QLatin1String(text))) << text;
 }
 
 TEST_F(Program, VersionIsOneLine) {
   const Outcome run = Start({QStringLiteral("--version")});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, QStringLiteral("Tessaform 2.00\n"));
+  EXPECT_EQ(run.out, QStringLiteral("Tessaform " TSF_VERSION "\n"));
   EXPECT_EQ(run.err, QString());
 }
 
@@ -119,14 +164,13 @@ TEST_F(Program, AnUnknownOptionGivesTheUsageOnStandardErrorAndStatus2) {
   }
 }
 
-TEST_F(Program, CheckWithoutOneProjectIsAWrongCall) {
-  for (const QStringList& arguments :
-       {QStringList{QStringLiteral("--check")},
-        QStringList{QStringLiteral("--check"), QStringLiteral("a.tsf"), QStringLiteral("b.tsf")}}) {
-    const Outcome run = Start(arguments);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, QStringLiteral("usage: tessaform --check PROJECT.tsf\n"));
-  }
+// A wrong call names its reason, then lists every form of the command.
+TEST_F(Program, AWrongCallSaysWhyThenGivesTheWholeUsage) {
+  const Outcome run = Start({QStringLiteral("--check"), QStringLiteral("a.tsf"),
+                             QStringLiteral("b.tsf")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, QString());
+  EXPECT_EQ(run.err.toStdString(), "tessaform: unexpected argument \"b.tsf\"\n" + UsageText());
 }
 
 TEST_F(Program, TheDemoProjectsAreClean) {
@@ -198,9 +242,3 @@ TEST_F(Program, CheckPrintsEachFindingOfABrokenProjectAndFails) {
 
 }  // namespace
 }  // namespace tsf::test
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

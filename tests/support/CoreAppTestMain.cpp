@@ -1,4 +1,5 @@
-// Qt SQL loads its drivers through the application object, so the store tests run inside one.
+// The main() of a GoogleTest executable that needs Qt's application object: Qt SQL loads its
+// drivers through it, and QProcess runs child programs with it.
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 

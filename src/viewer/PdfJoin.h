@@ -1,5 +1,5 @@
 #pragma once
-// Joining PDF files with qpdf.
+// Joining PDF files with qpdf: what the PDF renderers do with the pieces they print.
 #include <string>
 #include <vector>
 

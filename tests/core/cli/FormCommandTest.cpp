@@ -4,7 +4,6 @@
 #include "HeadlessProgram.h"
 #include "base/AnsiText.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -107,7 +106,7 @@ const FormCase kCases[] = {
      {},
      nullptr,
      nullptr,
-     "usage: tessaform --form PROJECT"},
+     "tessaform: --record takes a number from 1, not \"two\"\nUsage:\n"},
     {"ProjectWithAMissingTemplate",
      "broken.tsf",
      {},
@@ -140,20 +139,10 @@ class FormCommand : public ::testing::TestWithParam<FormCase> {
 
   // Runs the program from the demo folder, in the C locale, with no display at all.
   int Run(const QStringList& arguments, QByteArray& out, QByteArray& err) {
-    QProcess program;
-    program.setProcessEnvironment(HeadlessEnvironment(temp_));
-    program.setWorkingDirectory(demo_);
-    program.start(QStringLiteral(TSF_PROGRAM), arguments);
-    if (!program.waitForFinished(60000)) {
-      program.kill();
-      program.waitForFinished();
-      ADD_FAILURE() << "tessaform --form did not finish";
-      return -1;
-    }
-    out = program.readAllStandardOutput();
-    err = program.readAllStandardError();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    return program.exitCode();
+    const ProgramRun run = RunProgram(arguments, demo_, temp_);
+    out = run.out;
+    err = run.err;
+    return run.status;
   }
 
   QTemporaryDir dir_;
@@ -185,15 +174,15 @@ TEST_P(FormCommand, PrintsTheFormedFilesAndLeavesNothingElse) {
                          : expectedPaths.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 
   for (const QString& path : expectedPaths) {
-    const QByteArray bytes = ReadAll(path);
+    const QByteArray bytes = FileBytes(path);
     EXPECT_TRUE(bytes.contains(ToAnsi(QString::fromUtf8(c.recordName)).c_str()))
         << qPrintable(path);
     EXPECT_FALSE(bytes.contains("![")) << "a tag left unformed in " << qPrintable(path);
   }
   if (c.expectedFile) {
     ASSERT_EQ(expectedPaths.size(), 1);
-    EXPECT_EQ(ReadAll(expectedPaths[0]),
-              ReadAll(QStringLiteral(TSF_TEST_DATA_DIR "/") + QLatin1String(c.expectedFile)));
+    EXPECT_EQ(FileBytes(expectedPaths[0]),
+              FileBytes(QStringLiteral(TSF_TEST_DATA_DIR "/") + QLatin1String(c.expectedFile)));
   }
 
   // No reserved empty formed files and no lock file stay behind.
@@ -232,7 +221,7 @@ TEST_F(FormCommandRun, LeavesTheLockFileOfAWindowProgramAlone) {
   QByteArray out, err;
   EXPECT_EQ(Run({QStringLiteral("--form"), demo_ + QStringLiteral("/demo.tsf")}, out, err), 0);
   EXPECT_EQ(err, QByteArray());
-  EXPECT_EQ(ReadAll(lock), QByteArray("Tessaform demo: clients\r\n"));
+  EXPECT_EQ(FileBytes(lock), QByteArray("Tessaform demo: clients\r\n"));
 }
 
 // A store error met after the open (a damaged memo in record 2) is reported, and the run cleans
@@ -261,12 +250,8 @@ TEST_F(FormCommandRun, ATerminationSignalEndsTheRunAndRemovesItsFiles) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TEMP"), temp_);
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(demo_);
-    program.start(QStringLiteral(TSF_PROGRAM),
-                  {QStringLiteral("--form"), project, QStringLiteral("--all")});
+    StartProgram(program, {QStringLiteral("--form"), project, QStringLiteral("--all")}, demo_,
+                 temp_);
     ASSERT_TRUE(program.waitForStarted());
     // The first template's file is reserved while the long one is still to be read.
     const QString reserved = demo_ + QStringLiteral("/TSF formed file 0.htm");
@@ -301,9 +286,3 @@ TEST_F(FormCommandRun, ARefusedTableGivesTheStoresReason) {
 
 }  // namespace
 }  // namespace tsf::test
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
