@@ -1,6 +1,7 @@
 // The headless start: `tessaform --version` and a one-record `--form` of the demo, each launched
 // in turn with a program that links only Qt Core, so all three see the same machine; the figures
-// are medians of the launches and their ratios to that baseline. Usage: bench_headless [launches]
+// are medians of the launches and their ratios to that baseline; tessaform-gui --version shows what
+// loading the window libraries costs. Usage: bench_headless [launches]
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
       {"Qt Core only (baseline)", {TSF_QT_CORE_HELLO}, {}},
       {"tessaform --version", {TSF_PROGRAM, "--version"}, {}},
       {"tessaform --form demo (one record)", {TSF_PROGRAM, "--form", folder + "/demo.tsf"}, {}},
+      // Every window library loaded: what each headless run paid when one program did it all.
+      {"tessaform-gui --version", {TSF_GUI_PROGRAM, "--version"}, {}},
   };
   for (Subject& s : subjects) Launch(s.command, folder);  // the file cache, not counted
   for (int i = 0; i < launches; ++i) {
@@ -98,5 +102,6 @@ int main(int argc, char** argv) {
     std::printf("%-36s median %6.1f ms  ratio to baseline %.2f\n", s.name, Median(s.ms),
                 Median(s.ms) / base);
   std::printf("goal: each tessaform job within 3.00 times the baseline\n");
+  std::printf("(tessaform-gui is not a goal: it shows the cost of loading the window libraries)\n");
   return 0;
 }
