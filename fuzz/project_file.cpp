@@ -16,6 +16,7 @@ constexpr Key kKeys[] = {
     {"DataStorage", "TableFilename", "clients.dbf"},
     {"DocumentTemplate", "Filename", "a.htm;b.htm"},
     {"Charset", "IsDOS", "0"},
+    {"Viewer", "JavaScript", "1"},
 };
 
 }  // namespace

@@ -123,7 +123,7 @@ void TMainForm::BuildViewer() {
     viewer_ = seams_.viewer;
     MyCppWebBrowser = new QWidget(this);
   } else {
-    auto* view = new WebEngineViewer(this);
+    auto* view = new WebEngineViewer(this, seams_.shell);
     viewer_ = view;
     webView_ = view;
     MyCppWebBrowser = view;

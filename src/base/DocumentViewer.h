@@ -1,5 +1,6 @@
 #pragma once
-// The HTML viewer as the program uses it: seven operations, none of which reports a result.
+// The HTML viewer as the program uses it: seven operations and the project's script setting,
+// none of which reports a result.
 #include <QUrl>
 
 namespace tsf {
@@ -17,6 +18,8 @@ class DocumentViewer {
   virtual void PrintImmediately() = 0;
   virtual void PrintPreview() = 0;
   virtual void PageSetup() = 0;
+  // Whether scripts run in the files navigated to from now on (off at first).
+  virtual void AllowScripts(bool allowed) = 0;
 };
 
 }  // namespace tsf

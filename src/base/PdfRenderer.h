@@ -12,6 +12,7 @@ namespace tsf {
 struct PdfJob {
   std::string htmlPath;  // a local file
   std::string pdfPath;   // written by the renderer
+  bool scripts = false;  // whether the page's scripts run
 };
 
 class PdfRenderer {

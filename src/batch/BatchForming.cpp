@@ -101,7 +101,8 @@ std::unique_ptr<BatchSink> OpenOutput(ProjectSession& session, const BatchReques
   }
   std::unique_ptr<PdfSetup> setup;
   if (pdf) {
-    setup = std::make_unique<PdfSetup>(PdfSetup{*renderer, {}, total});
+    setup =
+        std::make_unique<PdfSetup>(PdfSetup{*renderer, {}, total, session.State().AllowScripts});
     for (const TemplateSlot& slot : session.State().Templates)
       setup->templateDirs.push_back(slot.dir);
   }

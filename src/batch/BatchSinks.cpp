@@ -55,9 +55,10 @@ class RenderQueue final {
     std::string html, pdf;
   };
   // `perWorker` jobs for each page the renderer works on at once.
-  RenderQueue(PdfRenderer& renderer, int perWorker)
-      : renderer_(renderer),
-        group_(static_cast<std::size_t>(std::max(1, renderer.Parallelism()) * perWorker)),
+  RenderQueue(const PdfSetup& setup, int perWorker)
+      : renderer_(setup.renderer),
+        scripts_(setup.scripts),
+        group_(static_cast<std::size_t>(std::max(1, renderer_.Parallelism()) * perWorker)),
         scratch_(FromPath(TemporaryFolder()) + QStringLiteral("/tsf-batch-XXXXXX")) {}
   ~RenderQueue() { Discard(); }
 
@@ -77,7 +78,7 @@ class RenderQueue final {
   // Renders what waits; `done` as the renderer's. The PDF files stay for `done` to take.
   void Run(const PdfRenderer::JobDone& done) {
     std::vector<PdfJob> jobs;
-    for (const Job& job : jobs_) jobs.push_back({job.html, job.pdf});
+    for (const Job& job : jobs_) jobs.push_back({job.html, job.pdf, scripts_});
     if (!jobs.empty()) renderer_.Render(jobs, done);
     Discard();
   }
@@ -90,6 +91,7 @@ class RenderQueue final {
   }
 
   PdfRenderer& renderer_;
+  bool scripts_;
   std::size_t group_;
   QTemporaryDir scratch_;
   std::vector<Job> jobs_;
@@ -103,7 +105,7 @@ class PdfFolderSink final : public BatchSink {
         folder_(std::move(folder)),
         setup_(std::move(setup)),
         tally_(tally),
-        queue_(setup_.renderer, 4) {}
+        queue_(setup_, 4) {}
   ~PdfFolderSink() override { ::close(dirFd_); }
 
   bool Add(std::int64_t record, int document, const std::string& name,
@@ -158,10 +160,7 @@ class PdfFolderSink final : public BatchSink {
 class CombinedPdfSink final : public BatchSink {
  public:
   CombinedPdfSink(std::string pdfPath, PdfSetup setup, BatchTally& tally)
-      : pdfPath_(std::move(pdfPath)),
-        setup_(std::move(setup)),
-        tally_(tally),
-        queue_(setup_.renderer, 1) {
+      : pdfPath_(std::move(pdfPath)), setup_(std::move(setup)), tally_(tally), queue_(setup_, 1) {
     const std::int64_t workers = std::max(1, setup_.renderer.Parallelism());
     chunkSize_ =
         std::clamp<std::int64_t>((setup_.total + workers - 1) / workers, 1, kChunkDocuments);

@@ -47,6 +47,7 @@ struct PdfSetup {
   PdfRenderer& renderer;
   std::vector<std::string> templateDirs;  // by document
   std::int64_t total = 0;                 // documents asked for
+  bool scripts = false;                   // the project lets its pages' scripts run
 };
 
 // dirFd: the folder, open; the sink closes it.

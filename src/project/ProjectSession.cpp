@@ -6,6 +6,7 @@
 #include "project/LockFile.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectOpening.h"
+#include "project/ProjectScripts.h"
 
 #include <QDir>
 #include <cerrno>
@@ -73,7 +74,11 @@ void ProjectSession::Reform() {
 void ProjectSession::StartPageDisplay() {
   ProjectState& s = seams_.state;
   s.MakeEmptyState();
-  if (seams_.viewer) seams_.viewer->Navigate(StartPageUrl());
+  s.AllowScripts = false;
+  if (seams_.viewer) {
+    seams_.viewer->AllowScripts(false);
+    seams_.viewer->Navigate(StartPageUrl());
+  }
   if (seams_.arguments.size() == 1 && !s.StartupOpenDone) {
     s.CommandLineOpen = true;
     Open();
@@ -196,6 +201,7 @@ bool ProjectSession::LoadProjectTemplates(const ProjectFile& file) {
   s.Templates.clear();
   s.UsesDatabase = !file.ReadBool("DataStorage", "IsTable", false);
   s.IsDos = file.ReadBool("Charset", "IsDOS", false);
+  s.AllowScripts = ScriptsAllowed(file);
   v.SetGridFont(s.IsDos);
   v.SetStatusText(FromAnsi("Project \"" + file.ReadString("Project", "Name") + "\" is opened."));
   // An empty list is refused like a missing template.
@@ -220,6 +226,7 @@ void ProjectSession::UpdateLockFile() {
 void ProjectSession::FormFirstDocument() {
   seams_.state.CurrentDocument = 0;
   seams_.view.SetDocumentLabel(DocumentLabelText());
+  if (seams_.viewer) seams_.viewer->AllowScripts(seams_.state.AllowScripts);
   FormDocument(0, true);
   seams_.view.SetRecordLabel(QStringLiteral("Record:"));
 }

@@ -2,6 +2,7 @@
 
 #include "base/AnsiText.h"
 #include "base/FileBytes.h"
+#include "project/ProjectScripts.h"
 
 namespace tsf {
 namespace {
@@ -22,6 +23,7 @@ std::optional<ProjectSettings> ReadProjectSettings(const std::string& path) {
   s.databaseName = file.ReadString("DataStorage", "DatabaseFilename");
   s.templates = file.ReadString("DocumentTemplate", "Filename");
   s.isDos = file.ReadBool("Charset", "IsDOS", false);
+  s.javaScript = ReadJavaScriptKey(file);
   return s;
 }
 
@@ -63,12 +65,14 @@ std::string NewProjectPath(std::string_view chosen) {
 }
 
 void WriteProjectSettings(ProjectFile& file, const ProjectSettings& s) {
-  file.Write({{"Project", "Name", std::string(AnsiTrim(s.name))},
-              BoolValue("DataStorage", "IsTable", s.isTable),
-              {"DataStorage", "DatabaseFilename", s.databaseName},
-              {"DataStorage", "TableFilename", s.tableName},
-              {"DocumentTemplate", "Filename", s.templates},
-              BoolValue("Charset", "IsDOS", s.isDos)});
+  std::vector<IniValue> values{{"Project", "Name", std::string(AnsiTrim(s.name))},
+                               BoolValue("DataStorage", "IsTable", s.isTable),
+                               {"DataStorage", "DatabaseFilename", s.databaseName},
+                               {"DataStorage", "TableFilename", s.tableName},
+                               {"DocumentTemplate", "Filename", s.templates},
+                               BoolValue("Charset", "IsDOS", s.isDos)};
+  if (s.javaScript) values.push_back(JavaScriptValue(*s.javaScript));
+  file.Write(values);
 }
 
 }  // namespace tsf

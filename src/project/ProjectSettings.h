@@ -18,6 +18,8 @@ struct ProjectSettings {
   std::string tableName;     // a table file, or a table of the database
   std::string templates;     // the template list, ";"-separated
   bool isDos = false;        // the table's text is in code page 866
+  // [Viewer] JavaScript; nothing: not in the file, and not written.
+  std::optional<bool> javaScript;
   bool operator==(const ProjectSettings&) const = default;
 };
 
@@ -35,7 +37,8 @@ std::string SuggestedProjectFileName(std::string_view projectName);
 // The file a new project goes to: the chosen path trimmed, ".tsf" added unless it ends so.
 std::string NewProjectPath(std::string_view chosen);
 
-// The six values, in their order, in one write: the name trimmed, the other texts as typed.
+// The six values, in their order, in one write: the name trimmed, the other texts as typed;
+// then the script setting when it has a value.
 void WriteProjectSettings(ProjectFile& file, const ProjectSettings& settings);
 
 }  // namespace tsf

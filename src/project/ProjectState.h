@@ -28,6 +28,7 @@ struct ProjectState {
   std::int32_t CurrentDocument = 0;
   bool IsDos = false;
   bool UsesDatabase = false;
+  bool AllowScripts = false;  // the project's [Viewer] JavaScript
   std::string AppDir;
   std::string ProjectFileName;
   std::string ProjectName;

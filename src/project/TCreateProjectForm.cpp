@@ -60,6 +60,12 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QW
   IsDatabaseCheckBox =
       Named(new QCheckBox(QStringLiteral("&Database (NOT table) file is used to store data"), this),
             "IsDatabaseCheckBox");
+  JavaScriptCheckBox =
+      Named(new QCheckBox(QStringLiteral("Run &scripts in formed documents"), this),
+            "JavaScriptCheckBox");
+  JavaScriptCheckBox->setToolTip(QStringLiteral(
+      "Scripts in templates and table values run in the viewer and in PDF output. Tick only for "
+      "templates and tables you trust."));
   Label2 = Named(new QLabel(QStringLiteral("Database folder or ODBC src:"), this), "Label2");
   DatabaseName =
       Edit(this, "DatabaseName", "Put here a name of database folder or ODBC source (required)");
@@ -100,7 +106,11 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QW
   grid->setVerticalSpacing(2);
   grid->addWidget(Label1, 0, 0);
   grid->addWidget(ProjectName, 0, 1, 1, 2);
-  grid->addWidget(IsDatabaseCheckBox, 1, 0, 1, 3);
+  auto* boxes = new QHBoxLayout;
+  boxes->addWidget(IsDatabaseCheckBox);
+  boxes->addStretch();
+  boxes->addWidget(JavaScriptCheckBox);
+  grid->addLayout(boxes, 1, 0, 1, 3);
   grid->addWidget(Label2, 2, 0);
   grid->addWidget(DatabaseName, 2, 1);
   grid->addWidget(Browse1, 2, 2);
@@ -133,6 +143,8 @@ void TCreateProjectForm::PrepareCreate() {
   TableName->clear();
   Browse2->setEnabled(true);
   HTMLFileName->clear();
+  JavaScriptCheckBox->setChecked(false);
+  javaScriptInFile_ = false;
 }
 
 bool TCreateProjectForm::PrepareProperties(const std::string& projectFileName) {
@@ -154,6 +166,8 @@ bool TCreateProjectForm::PrepareProperties(const std::string& projectFileName) {
   DatabaseName->setText(FromPath(settings->databaseName));
   HTMLFileName->setText(FromPath(settings->templates));
   CharsetComboBox->setCurrentIndex(settings->isDos ? 1 : 0);
+  JavaScriptCheckBox->setChecked(settings->javaScript.value_or(false));
+  javaScriptInFile_ = settings->javaScript.has_value();
   Browse2->setEnabled(true);
   return true;
 }
@@ -235,6 +249,8 @@ ProjectSettings TCreateProjectForm::ReadControls() const {
   s.tableName = ToPath(TableName->text());
   s.templates = ToPath(HTMLFileName->text());
   s.isDos = CharsetComboBox->currentIndex() == 1;
+  if (JavaScriptCheckBox->isChecked() || javaScriptInFile_)
+    s.javaScript = JavaScriptCheckBox->isChecked();
   return s;
 }
 

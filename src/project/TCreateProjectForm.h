@@ -43,6 +43,8 @@ class TCreateProjectForm final : public QDialog {
   QLabel* Label1;
   QLineEdit* ProjectName;
   QCheckBox* IsDatabaseCheckBox;
+  // [Viewer] JavaScript: scripts in the project's formed pages run.
+  QCheckBox* JavaScriptCheckBox;
   QLabel* Label2;
   QLineEdit* DatabaseName;
   QPushButton* Browse1;
@@ -72,6 +74,8 @@ class TCreateProjectForm final : public QDialog {
   ShowError showError_;
   Mode mode_ = Mode::Create;
   std::string projectFileName_;
+  // The shown project's file holds [Viewer] JavaScript: OK writes it either way, else only ticked.
+  bool javaScriptInFile_ = false;
 };
 
 }  // namespace tsf

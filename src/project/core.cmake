@@ -12,6 +12,7 @@ list(APPEND TSF_CORE_SOURCES
   project/PrintAll.cpp
   project/ProjectCheck.cpp
   project/ProjectSettings.cpp
+  project/ProjectScripts.cpp
   project/Favorites.cpp
 )
 list(APPEND TSF_CORE_HEADERS

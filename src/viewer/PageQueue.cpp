@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QPrinter>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace tsf {
@@ -33,6 +34,7 @@ std::unique_ptr<QPrinter> CopyOf(const QPrinter& from) {
 struct PageQueue::Step {
   enum Kind { kLoad, kReload, kPrint } kind = kLoad;
   QUrl url;
+  bool scripts = false;
   std::unique_ptr<QPrinter> ownPrinter;
   QPrinter* printer = nullptr;
   // A PDF file is written by the page itself, so its text stays text; any other printer, and
@@ -49,9 +51,10 @@ PageQueue::PageQueue(QWebEngineView& page) : QObject(&page), page_(page) {
 
 PageQueue::~PageQueue() = default;
 
-void PageQueue::Load(const QUrl& url) {
+void PageQueue::Load(const QUrl& url, bool scripts) {
   auto step = std::make_unique<Step>();
   step->url = url;
+  step->scripts = scripts;
   Add(std::move(step));
 }
 
@@ -105,10 +108,12 @@ void PageQueue::RunWhatCan() {
       return;
     }
     loading_ = true;
-    if (next.kind == Step::kLoad)
+    if (next.kind == Step::kLoad) {
+      page_.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, next.scripts);
       page_.load(next.url);
-    else
+    } else {
       page_.reload();
+    }
     waiting_.pop_front();
   }
 }

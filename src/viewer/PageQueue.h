@@ -21,7 +21,8 @@ class PageQueue final : public QObject {
   explicit PageQueue(QWebEngineView& page);
   ~PageQueue() override;
 
-  void Load(const QUrl& url);
+  // Scripts run in the loaded document only when `scripts` says so.
+  void Load(const QUrl& url, bool scripts);
   void Reload();
   // Prints on a copy of the printer's present settings.
   void Print(const QPrinter& settings);

@@ -1,6 +1,8 @@
 #include "viewer/WebEnginePdfRenderer.h"
 
 #include "base/AnsiText.h"
+#include "viewer/GuardedPage.h"
+#include "viewer/PageAccess.h"
 #include "viewer/PdfJoin.h"
 
 #include <QEventLoop>
@@ -9,6 +11,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -19,15 +22,16 @@ namespace tsf {
 namespace {
 
 // A page that never waits on anyone: a template's script cannot stop the run with a dialog, and
-// its console messages are not the run's output.
-class QuietPage final : public QWebEnginePage {
+// its console messages are not the run's output. It goes nowhere but where the run sends it.
+class QuietPage final : public GuardedPage {
  public:
-  explicit QuietPage(QWebEngineProfile* profile) : QWebEnginePage(profile) {
-    // Templates without a charset declaration are written in code page 1251, as in the viewer.
-    settings()->setDefaultTextEncoding(QStringLiteral("windows-1251"));
-  }
+  explicit QuietPage(QWebEngineProfile* profile) : GuardedPage(profile) {}
 
  protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    return PageNavigation(url, isMainFrame, type == NavigationTypeTyped, false) ==
+           NavigationVerdict::Go;
+  }
   void javaScriptAlert(const QUrl&, const QString&) override {}
   bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
   bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
@@ -46,6 +50,8 @@ struct WebEnginePdfRenderer::Worker {
   std::unique_ptr<QWebEngineProfile> profile = std::make_unique<QWebEngineProfile>();
   std::unique_ptr<QuietPage> page = std::make_unique<QuietPage>(profile.get());
   std::optional<std::size_t> job;
+  QUrl url;               // the job's page
+  bool started = false;   // its load has begun
   bool printing = false;  // a page that loads again while it prints is not printed twice
   QTimer timer;
 
@@ -90,8 +96,10 @@ void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& d
     w.job = next++;
     ++busy;
     w.timer.start(kJobTimeoutMs);
-    w.page->load(
-        QUrl::fromLocalFile(QFileInfo(FromPath(jobs[*w.job].htmlPath)).absoluteFilePath()));
+    w.page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, jobs[*w.job].scripts);
+    w.started = false;
+    w.url = QUrl::fromLocalFile(QFileInfo(FromPath(jobs[*w.job].htmlPath)).absoluteFilePath());
+    w.page->load(w.url);
     return true;
   };
   auto finish = [&](Worker& w, const std::string& error) {
@@ -104,11 +112,21 @@ void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& d
     if (!start(w) && busy == 0) loop.quit();
   };
   connect = [&](Worker& w) {
-    connections.push_back(
-        QObject::connect(w.page.get(), &QWebEnginePage::loadFinished, &loop, [&, pw = &w](bool ok) {
+    // The page's own load ends it, or the end of a navigation the page began and was refused,
+    // which stops the page's loading: the page then prints as it stands.
+    connections.push_back(QObject::connect(
+        w.page.get(), &QWebEnginePage::loadingChanged, &loop,
+        [&, pw = &w](const QWebEngineLoadingInfo& info) {
           if (!pw->job || pw->printing) return;
+          const bool own = info.url() == pw->url;
+          if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            pw->started = pw->started || own;
+            return;
+          }
+          if (!pw->started) return;
           const PdfJob& job = jobs[*pw->job];
-          if (!ok) return finish(*pw, "cannot load " + job.htmlPath);
+          if (own && info.status() != QWebEngineLoadingInfo::LoadSucceededStatus)
+            return finish(*pw, "cannot load " + job.htmlPath);
           pw->printing = true;
           pw->page->printToPdf(QFileInfo(FromPath(job.pdfPath)).absoluteFilePath(), layout_);
         }));

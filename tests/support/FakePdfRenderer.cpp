@@ -59,6 +59,8 @@ std::string OnePagePdf(const std::string& text) {
 void FakePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& done) {
   renderedHtml.emplace_back();
   for (std::size_t i = 0; i < jobs.size(); ++i) {
+    pages.push_back(jobs[i].htmlPath);
+    scripts.push_back(jobs[i].scripts);
     std::ifstream in(jobs[i].htmlPath, std::ios::binary);
     std::stringstream html;
     html << in.rdbuf();

@@ -14,6 +14,8 @@ class FakePdfRenderer final : public PdfRenderer {
   int parallelism = 2;
   std::vector<std::vector<std::string>> renderedHtml;  // each Render call's pages' texts
   std::vector<std::string> printed;                    // the files sent to the printer
+  std::vector<std::string> pages;                      // every job's page, in order
+  std::vector<bool> scripts;                           // every job's script setting
   std::set<std::size_t> failingJobs;                   // job numbers counted over all calls
   std::string printerError;
 

@@ -47,10 +47,14 @@ class RecordingViewer final : public DocumentViewer {
   // "PrintImmediately", "PrintPreview", "PageSetup".
   QStringList calls;
   QUrl lastUrl;
+  // The script setting, and what it was at each Navigate.
+  bool scripts = false;
+  QList<bool> navigatedWithScripts;
 
   void HideBars() override { calls << QStringLiteral("HideBars"); }
   void Navigate(const QUrl& url) override {
     lastUrl = url;
+    navigatedWithScripts << scripts;
     calls << QStringLiteral("Navigate ") + url.toString();
   }
   void Refresh() override { calls << QStringLiteral("Refresh"); }
@@ -58,6 +62,7 @@ class RecordingViewer final : public DocumentViewer {
   void PrintImmediately() override { calls << QStringLiteral("PrintImmediately"); }
   void PrintPreview() override { calls << QStringLiteral("PrintPreview"); }
   void PageSetup() override { calls << QStringLiteral("PageSetup"); }
+  void AllowScripts(bool allowed) override { scripts = allowed; }
 };
 
 class RecordingShell final : public SystemShell {

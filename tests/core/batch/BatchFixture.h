@@ -80,7 +80,7 @@ class BatchFixture : public ::testing::Test {
                "[Project]\r\nName=Batch\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\n"
                "TableFilename=" +
                    tableFile + "\r\n[DocumentTemplate]\r\nFilename=" + templateList +
-                   "\r\n[Charset]\r\nIsDOS=" + (dos ? "1" : "0") + "\r\n");
+                   "\r\n[Charset]\r\nIsDOS=" + (dos ? "1" : "0") + "\r\n" + projectLines);
     session = std::make_unique<ProjectSession>(
         SessionSeams{state, table, view, prompts, nullptr, RegionalSettings::Fixed(),
                      [] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30, 0)); },
@@ -102,6 +102,7 @@ class BatchFixture : public ::testing::Test {
 
   QTemporaryDir dir_;
   QString root, temp;
+  std::string projectLines;  // more of the project file, after its six values
   ProjectState state;
   TableEngine table;
   TextSessionView view;

@@ -35,7 +35,7 @@ class ProjectSettingsTest : public ::testing::Test {
     return PathOf(name);
   }
   ProjectSettings TableProject() const {
-    return {"Offers", true, "", table_, "/t/offer.htm;", false};
+    return {"Offers", true, "", table_, "/t/offer.htm;", false, std::nullopt};
   }
   QTemporaryDir dir_;
   std::string table_ = Put("clients.dbf", "table");
@@ -119,18 +119,19 @@ TEST_F(ProjectSettingsTest, PropertiesReadTheFileWithTheReadersDefaults) {
   EXPECT_EQ(ReadProjectSettings(PathOf("gone.tsf")), std::nullopt);
   EXPECT_EQ(ReadProjectSettings(PathOf("")), std::nullopt);
   EXPECT_EQ(ReadProjectSettings(Put("bare.tsf", "[Project]\r\nName= Bare \r\n")),
-            (ProjectSettings{"Bare", false, "", "", "", false}));
+            (ProjectSettings{"Bare", false, "", "", "", false, std::nullopt}));
   EXPECT_EQ(ReadProjectSettings(
                 Put("full.tsf",
                     "[Project]\r\nName=Full\r\n[DataStorage]\r\nIsTable=1\r\n"
                     "DatabaseFilename=/db\r\nTableFilename=/t.dbf\r\n"
                     "[DocumentTemplate]\r\nFilename=a.htm;b.htm;\r\n[Charset]\r\nIsDOS=0x1\r\n")),
-            (ProjectSettings{"Full", true, "/db", "/t.dbf", "a.htm;b.htm;", true}));
+            (ProjectSettings{"Full", true, "/db", "/t.dbf", "a.htm;b.htm;", true, std::nullopt}));
 }
 
 TEST_F(ProjectSettingsTest, TheSixValuesGoInOneWrite) {
   ProjectSettings s{
-      "  Price offer ", true, "", " /data/clients.db", "/t/offer.htm;/t/envelope.htm; ", true};
+      "  Price offer ", true, "", " /data/clients.db", "/t/offer.htm;/t/envelope.htm; ", true,
+      std::nullopt};
   ProjectFile created(PathOf("new.tsf"));
   WriteProjectSettings(created, s);
   EXPECT_EQ(FileText(created.Path()),

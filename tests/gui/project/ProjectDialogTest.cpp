@@ -368,6 +368,52 @@ class ProjectDialogTest final : public QObject {
     QCOMPARE(f.prompts.shown.size(), std::size_t{2});
   }
 
+  // The script box shows [Viewer] JavaScript; OK writes it when ticked or when the file held it,
+  // and a project without it keeps being written without it.
+  void theScriptBoxKeepsOrSetsTheProjectsScriptSetting() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    f.OpenRealProject(dir.path(), 1);
+    TCreateProjectForm* d = CreateProjectForm;
+    const QString project = dir.path() + QStringLiteral("/p.tsf");
+    const QString table = CopyDemoTable(dir.path());
+    const auto properties = [&](bool shown, std::optional<bool> tick) {
+      QVERIFY(RunDialog(f.Action("ProjectProperties1"), d, [&] {
+        QCOMPARE(d->JavaScriptCheckBox->isChecked(), shown);
+        d->TableName->setText(table);
+        if (tick) d->JavaScriptCheckBox->setChecked(*tick);
+        Click(d->OKButton);
+        QVERIFY(!d->isVisible());
+      }));
+    };
+    properties(false, std::nullopt);
+    QVERIFY(!Contents(project).contains("Viewer"));
+    properties(false, true);
+    QVERIFY(Contents(project).endsWith("[Charset]\r\nIsDOS=0\r\n[Viewer]\r\nJavaScript=1\r\n"));
+    properties(true, false);
+    QVERIFY(Contents(project).endsWith("[Viewer]\r\nJavaScript=0\r\n"));
+    properties(false, std::nullopt);
+    QVERIFY(Contents(project).endsWith("[Viewer]\r\nJavaScript=0\r\n"));
+
+    // A new project starts with scripts off, and gets the key only when the box is ticked.
+    for (const bool tick : {false, true}) {
+      const QString created = dir.path() + QStringLiteral("/new%1.tsf").arg(tick);
+      f.prompts.paths = {created};
+      QVERIFY(RunDialog(f.Action("Newproject1"), d, [&] {
+        QVERIFY(!d->JavaScriptCheckBox->isChecked());
+        d->ProjectName->setText(QStringLiteral("New"));
+        d->TableName->setText(table);
+        d->HTMLFileName->setText(QStringLiteral("a.htm"));
+        d->JavaScriptCheckBox->setChecked(tick);
+        Click(d->OKButton);
+        QVERIFY(!d->isVisible());
+      }));
+      QCOMPARE(Contents(created).contains("[Viewer]\r\nJavaScript=1\r\n"), tick);
+      QCOMPARE(Contents(created).contains("Viewer"), tick);
+    }
+  }
+
   void propertiesOfADatabaseProjectOfNoneAndOfAVanishedFile() {
     MainFormFixture f;
     f.Show();
