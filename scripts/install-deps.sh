@@ -12,7 +12,7 @@ PACKAGES=(
   postgresql
   libgtest-dev libgmock-dev libbenchmark-dev libctemplate-dev
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils
-  libqpdf-dev cups-client
+  libqpdf-dev qpdf cups-client wkhtmltopdf
   desktop-file-utils shared-mime-info dpkg-dev file
   clang libclang-rt-14-dev
 )

@@ -1,6 +1,7 @@
 #pragma once
 // Printing formed HTML files to PDF files, as a batch run needs it: the real one renders with
 // the HTML viewer's engine and no window; tests put a stand-in in its place.
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -13,6 +14,17 @@ struct PdfJob {
   std::string htmlPath;  // a local file
   std::string pdfPath;   // written by the renderer
   bool scripts = false;  // whether the page's scripts run
+  // The paper, in mm, printed without margins; 0: the printer's page and margins.
+  double pageWidthMm = 0, pageHeightMm = 0;
+  // The printer's page keeps at least this much free at its top and bottom, for stamped lines.
+  double stampRoomMm = 0;
+};
+
+// The lines stamped onto one page: a header and a footer, each as left, centre and right text
+// (UTF-8), on a page of this size in points.
+struct StampPage {
+  double width = 0, height = 0;
+  std::array<std::string, 3> header, footer;
 };
 
 class PdfRenderer {
@@ -30,6 +42,9 @@ class PdfRenderer {
   virtual std::string SendToPrinter(const std::string& pdfPath) = 0;
   // The pages of `inputs`, in order, as one new PDF file `output`; the error, or empty.
   virtual std::string Join(const std::vector<std::string>& inputs, const std::string& output) = 0;
+  // A new PDF file `output` with one page for each of `pages`, holding its lines as text and
+  // nothing else; the error, or empty.
+  virtual std::string DrawStamps(const std::vector<StampPage>& pages, const std::string& output) = 0;
 };
 
 }  // namespace tsf

@@ -1,9 +1,13 @@
 #include "batch/BatchForming.h"
 
 #include "base/AnsiText.h"
+#include "base/Charset.h"
+#include "base/Version.h"
 #include "batch/BatchFileNames.h"
 #include "batch/BatchFiles.h"
 #include "batch/BatchSinks.h"
+#include "batch/LabelSheetSink.h"
+#include "forming/TemplateCharset.h"
 #include "project/ProjectSession.h"
 
 #include <QDir>
@@ -91,6 +95,41 @@ int OpenFolder(const std::string& folder, BatchTally& tally, std::int64_t total)
   return fd;
 }
 
+// The room a printed page keeps for the stamped lines, which stand 5 mm from its edges.
+constexpr double kStampRoomMm = 12;
+
+// Table text as UTF-8.
+std::string TableTextUtf8(const std::string& text, bool dos) { return CodePageToUtf8(text, dos); }
+
+// "Record 5: <the first text field's value>, letter": a bookmark of the current record's
+// document.
+std::string BookmarkTitle(ProjectSession& session, std::int64_t record, int document) {
+  TableEngine& table = session.Table();
+  std::string title = "Record " + std::to_string(record);
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    Field field = table.Fields(i);
+    if (field.DataType() != FieldType::ftString) continue;
+    const std::string value(AnsiTrim(field.AsString()));
+    if (!value.empty()) title += ": " + TableTextUtf8(value, session.State().IsDos);
+    break;
+  }
+  const std::string& path = session.State().Templates.at(static_cast<std::size_t>(document)).path;
+  return title + ", " + QFileInfo(FromPath(path)).completeBaseName().toStdString();
+}
+
+PdfExtras ExtrasOf(ProjectSession& session, const BatchRequest& request) {
+  PdfExtras extras;
+  extras.header = request.header;
+  extras.footer = request.footer;
+  extras.outline = request.outline && request.output != BatchOutput::PdfFiles;
+  extras.title = CodePageToUtf8(session.State().ProjectName, false);
+  extras.creator = std::string("Tessaform ") + kVersion;
+  const FormingContext context = session.Context();
+  extras.date = CodePageToUtf8(
+      FormatDateTime(context.regional.shortDateFormat, context.clock(), context.regional), false);
+  return extras;
+}
+
 std::unique_ptr<BatchSink> OpenOutput(ProjectSession& session, const BatchRequest& request,
                                       PdfRenderer* renderer, BatchTally& tally) {
   const std::int64_t total = tally.Summary().total;
@@ -103,6 +142,11 @@ std::unique_ptr<BatchSink> OpenOutput(ProjectSession& session, const BatchReques
   if (pdf) {
     setup =
         std::make_unique<PdfSetup>(PdfSetup{*renderer, {}, total, session.State().AllowScripts});
+    setup->extras = ExtrasOf(session, request);
+    if (!request.header.empty() || !request.footer.empty()) setup->stampRoomMm = kStampRoomMm;
+    setup->describe = [&session](std::int64_t record, int document) {
+      return PdfPart{std::to_string(record), {BookmarkTitle(session, record, document)}};
+    };
     for (const TemplateSlot& slot : session.State().Templates)
       setup->templateDirs.push_back(slot.dir);
   }
@@ -116,8 +160,13 @@ std::unique_ptr<BatchSink> OpenOutput(ProjectSession& session, const BatchReques
       return MakePdfFolderSink(fd, folder, std::move(*setup), tally);
     }
     case BatchOutput::CombinedPdf:
-      return MakeCombinedPdfSink(request.pdfPath, std::move(*setup), tally);
-    case BatchOutput::Printer: return MakeCombinedPdfSink({}, std::move(*setup), tally);
+    case BatchOutput::Printer: {
+      std::string pdfPath = request.output == BatchOutput::Printer ? std::string() : request.pdfPath;
+      if (request.labels)
+        return MakeLabelSheetSink(std::move(pdfPath), *request.labels, request.startLabel,
+                                  std::move(*setup), tally);
+      return MakeCombinedPdfSink(std::move(pdfPath), std::move(*setup), tally);
+    }
   }
   return nullptr;
 }

@@ -4,6 +4,7 @@
 // line both run it. The project's current record and shown document are as they were afterwards.
 #include "base/PdfRenderer.h"
 #include "batch/BatchSummary.h"
+#include "batch/LabelSheet.h"
 #include "batch/RecordList.h"
 
 #include <QString>
@@ -27,6 +28,14 @@ struct BatchRequest {
   std::string folder;   // HtmlFiles, PdfFiles: created when missing
   QString namePattern;  // forms each file's name on its record; empty: "R-K.htm"
   std::string pdfPath;  // CombinedPdf
+  // CombinedPdf, Printer: each document on a label of these sheets, from label `startLabel`
+  // (counted from 0) of the first sheet on.
+  std::optional<LabelSheet> labels;
+  int startLabel = 0;
+  // PDF outputs: lines on every page (UTF-8, as StampParts reads them) and, for one PDF, one
+  // bookmark per document.
+  std::string header, footer;
+  bool outline = false;
 };
 
 struct BatchFailure {

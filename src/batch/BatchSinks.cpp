@@ -58,6 +58,9 @@ class RenderQueue final {
   RenderQueue(const PdfSetup& setup, int perWorker)
       : renderer_(setup.renderer),
         scripts_(setup.scripts),
+        pageWidthMm_(setup.pageWidthMm),
+        pageHeightMm_(setup.pageHeightMm),
+        stampRoomMm_(setup.stampRoomMm),
         group_(static_cast<std::size_t>(std::max(1, renderer_.Parallelism()) * perWorker)),
         scratch_(FromPath(TemporaryFolder()) + QStringLiteral("/tsf-batch-XXXXXX")) {}
   ~RenderQueue() { Discard(); }
@@ -78,7 +81,8 @@ class RenderQueue final {
   // Renders what waits; `done` as the renderer's. The PDF files stay for `done` to take.
   void Run(const PdfRenderer::JobDone& done) {
     std::vector<PdfJob> jobs;
-    for (const Job& job : jobs_) jobs.push_back({job.html, job.pdf, scripts_});
+    for (const Job& job : jobs_)
+      jobs.push_back({job.html, job.pdf, scripts_, pageWidthMm_, pageHeightMm_, stampRoomMm_});
     if (!jobs.empty()) renderer_.Render(jobs, done);
     Discard();
   }
@@ -92,6 +96,7 @@ class RenderQueue final {
 
   PdfRenderer& renderer_;
   bool scripts_;
+  double pageWidthMm_, pageHeightMm_, stampRoomMm_;
   std::size_t group_;
   QTemporaryDir scratch_;
   std::vector<Job> jobs_;
@@ -117,7 +122,7 @@ class PdfFolderSink final : public BatchSink {
       tally_.Failed(record, document, error);
       return tally_.Dealt(1);
     }
-    waiting_.push_back({record, document, path, name});
+    waiting_.push_back({record, document, path, name, setup_.Describe(record, document)});
     return queue_.Full() ? Flush() : !tally_.Cancelled();
   }
   void Finish() override {
@@ -129,13 +134,16 @@ class PdfFolderSink final : public BatchSink {
     std::int64_t record;
     int document;
     std::string path, name;
+    PdfPart part;
   };
 
   bool Flush() {
     queue_.Run([this](std::size_t i, const std::string& rendered) {
       const Waiting& w = waiting_.at(i);
       const std::string& pdf = queue_.At(i).pdf;
-      std::string error = rendered.empty() ? CopyFileAt(pdf, dirFd_, w.name) : rendered;
+      std::string error = rendered;
+      if (error.empty()) error = FinishRunPdf(setup_.renderer, pdf, {w.part}, setup_.extras);
+      if (error.empty()) error = CopyFileAt(pdf, dirFd_, w.name);
       ::unlink(pdf.c_str());
       if (error.empty())
         tally_.Written(w.path, 1);
@@ -173,7 +181,7 @@ class CombinedPdfSink final : public BatchSink {
          page_.Size() >= kChunkBytes);
     if (full && !ClosePage()) return false;
     pageDocument_ = document;
-    page_.Add(bytes);
+    page_.Add(bytes, Marker(record, document));
     pageMembers_.push_back({record, document});
     return !tally_.Cancelled();
   }
@@ -193,6 +201,13 @@ class CombinedPdfSink final : public BatchSink {
     std::string pdf;
     std::int64_t documents;
   };
+
+  // The document's marker, when the finished PDF needs to know where it starts.
+  std::string Marker(std::int64_t record, int document) {
+    if (!setup_.extras.NeedsMarkers()) return {};
+    parts_.push_back(setup_.Describe(record, document));
+    return PartMarker(parts_.size() - 1);
+  }
 
   bool ClosePage() {
     if (page_.Documents() == 0) return true;
@@ -240,6 +255,8 @@ class CombinedPdfSink final : public BatchSink {
     for (const std::string& input : inputs) ::unlink(input.c_str());
     if (!error.empty())
       return tally_.OutputFailed("cannot join the PDF files: " + error, documents);
+    error = FinishRunPdf(setup_.renderer, joined, parts_, setup_.extras);
+    if (!error.empty()) return tally_.OutputFailed("cannot finish the PDF file: " + error, documents);
     if (pdfPath_.empty()) {
       error = setup_.renderer.SendToPrinter(joined);
       if (!error.empty())
@@ -267,6 +284,7 @@ class CombinedPdfSink final : public BatchSink {
   std::vector<std::vector<Member>> waiting_;
   std::vector<Chunk> rendered_;
   std::size_t order_ = 0;
+  std::vector<PdfPart> parts_;  // by marker
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 // Inside a batch run: what it counts and reports, and the outputs its formed documents go to.
 #include "base/PdfRenderer.h"
 #include "batch/BatchForming.h"
+#include "batch/PdfFinisher.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +50,14 @@ struct PdfSetup {
   std::vector<std::string> templateDirs;  // by document
   std::int64_t total = 0;                 // documents asked for
   bool scripts = false;                   // the project lets its pages' scripts run
+  double pageWidthMm = 0, pageHeightMm = 0;  // a paper of its own, as PdfJob's
+  double stampRoomMm = 0;                    // as PdfJob's
+  PdfExtras extras{};
+  // What a document is as a part of the PDF, asked while the table stands on its record.
+  std::function<PdfPart(std::int64_t record, int document)> describe{};
+  PdfPart Describe(std::int64_t record, int document) const {
+    return describe ? describe(record, document) : PdfPart{};
+  }
 };
 
 // dirFd: the folder, open; the sink closes it.

@@ -10,6 +10,8 @@ namespace {
 constexpr std::string_view kFirstBox = "<div style=\"position:relative\">";
 constexpr std::string_view kNextBox =
     "<div style=\"position:relative;break-before:page;page-break-before:always\">";
+constexpr std::string_view kMarkerLink =
+    "\" style=\"position:absolute;left:0;top:0;width:1px;height:1px\"></a>";
 constexpr std::string_view kBoxEnd = "</div>\n";
 constexpr std::string_view kPageEnd = "</body>\n</html>\n";
 
@@ -58,13 +60,16 @@ BodySpan FindBody(std::string_view document) {
   return {begin, end};
 }
 
-void CombinedHtml::Add(std::string_view document) {
+void CombinedHtml::Add(std::string_view document, std::string_view marker) {
   const BodySpan body = FindBody(document);
-  if (documents_ == 0) {
-    text_.append(document.substr(0, body.begin));
-    text_.append(kFirstBox);
+  if (documents_ == 0) text_.append(document.substr(0, body.begin));
+  std::string_view box = documents_ == 0 ? kFirstBox : kNextBox;
+  if (marker.empty()) {
+    text_.append(box);
   } else {
-    text_.append(kNextBox);
+    box.remove_suffix(1);  // the ">"
+    text_.append(box).append(" id=\"").append(marker).append("\"><a href=\"#");
+    text_.append(marker).append(kMarkerLink);
   }
   text_.append(document.substr(body.begin, body.end - body.begin));
   text_.append(kBoxEnd);

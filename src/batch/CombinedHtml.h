@@ -10,7 +10,9 @@ namespace tsf {
 
 class CombinedHtml final {
  public:
-  void Add(std::string_view document);
+  // `marker` names the document's box and gets an invisible link to it in the box's corner, so
+  // that the printed PDF shows on which page the document starts; empty: no marker.
+  void Add(std::string_view document, std::string_view marker = {});
   // The joined page; the object is empty again afterwards.
   std::string Finish();
   std::size_t Documents() const { return documents_; }

@@ -58,6 +58,7 @@ FormRecordsSetup FormRecordsSetupOf(ProjectSession& session) {
   setup.folder = project.absolutePath();
   setup.pdfPath = project.absolutePath() + QLatin1Char('/') + project.completeBaseName() +
                   QStringLiteral(".pdf");
+  setup.sheets = ReadLabelCatalogue(LabelFolders(ResourceDirOf(s.AppDir))).sheets;
   return setup;
 }
 

@@ -2,6 +2,7 @@
 // The window's "Form documents for records" command around the batch run: what the dialog
 // starts from, and the run with its closing summary, which offers to open what was written.
 #include "batch/BatchForming.h"
+#include "batch/LabelSheet.h"
 
 #include <QString>
 #include <cstdint>
@@ -19,6 +20,7 @@ struct FormRecordsSetup {
   int currentDocument = 0;  // 0-based
   QString folder;           // where files go: the project's folder
   QString pdfPath;          // the combined PDF: the project's name beside it
+  std::vector<LabelSheet> sheets;  // the label sheets to choose from
 };
 
 FormRecordsSetup FormRecordsSetupOf(ProjectSession& session);

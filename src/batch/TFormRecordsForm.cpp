@@ -2,8 +2,10 @@
 
 #include "base/AnsiText.h"
 #include "base/FixedDialog.h"
+#include "batch/LabelSheetBox.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,7 +27,7 @@ QRadioButton* Choice(const QString& caption, const char* name, QWidget* parent) 
 TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Preview preview,
                                    QWidget* parent)
     : QDialog(parent), setup_(std::move(setup)), prompts_(prompts), preview_(std::move(preview)) {
-  MakeFixedDialog(*this, "FormRecordsForm", QStringLiteral("Form documents for records"), 460, 400);
+  MakeFixedDialog(*this, "FormRecordsForm", QStringLiteral("Form documents for records"), 460, 680);
 
   auto* records = new QGroupBox(QStringLiteral("Records"), this);
   AllRecordsButton = Choice(QStringLiteral("&All %1 records").arg(setup_.recordCount),
@@ -83,6 +85,20 @@ TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Pre
   outputLayout->addWidget(PdfFileButton, 6, 2);
   outputLayout->addWidget(PrinterButton, 7, 0, 1, 3);
 
+  LabelsBox = new LabelSheetBox(setup_.sheets, this);
+  auto* pages = new QGroupBox(QStringLiteral("PDF pages"), this);
+  HeaderEdit = Named(new QLineEdit(pages), "HeaderEdit");
+  FooterEdit = Named(new QLineEdit(pages), "FooterEdit");
+  FooterEdit->setPlaceholderText(QStringLiteral("e.g. {record}||Page {page} of {pages}"));
+  OutlineBox = Named(new QCheckBox(QStringLiteral("One book&mark per document"), pages),
+                     "OutlineBox");
+  auto* pagesLayout = new QGridLayout(pages);
+  pagesLayout->addWidget(new QLabel(QStringLiteral("Header:"), pages), 0, 0);
+  pagesLayout->addWidget(HeaderEdit, 0, 1);
+  pagesLayout->addWidget(new QLabel(QStringLiteral("Footer:"), pages), 1, 0);
+  pagesLayout->addWidget(FooterEdit, 1, 1);
+  pagesLayout->addWidget(OutlineBox, 2, 0, 1, 2);
+
   OKButton = Named(new QPushButton(QStringLiteral("&OK"), this), "OKButton");
   OKButton->setDefault(true);
   CancelButton = Named(new QPushButton(QStringLiteral("&Cancel"), this), "CancelButton");
@@ -94,6 +110,8 @@ TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Pre
   layout->addWidget(records);
   layout->addWidget(documents);
   layout->addWidget(output);
+  layout->addWidget(LabelsBox);
+  layout->addWidget(pages);
   layout->addLayout(buttons);
 
   connect(OKButton, &QPushButton::clicked, this, &TFormRecordsForm::OKButtonClick);
@@ -151,6 +169,15 @@ std::optional<BatchRequest> TFormRecordsForm::ReadRequest(QString& error) const 
   request.folder = ToPath(FolderEdit->text().trimmed());
   request.namePattern = NameEdit->text();
   request.pdfPath = ToPath(PdfFileEdit->text().trimmed());
+  request.header = HeaderEdit->text().toStdString();
+  request.footer = FooterEdit->text().toStdString();
+  request.outline = OutlineBox->isChecked();
+  if (const LabelSheet* sheet = LabelsBox->Sheet()) {
+    request.labels = *sheet;
+    request.startLabel = LabelsBox->Start();
+    if (request.output != BatchOutput::CombinedPdf && request.output != BatchOutput::Printer)
+      error = QStringLiteral("Labels go to one combined PDF file or the printer.");
+  }
   const bool folder =
       request.output == BatchOutput::HtmlFiles || request.output == BatchOutput::PdfFiles;
   if (folder && request.folder.empty())

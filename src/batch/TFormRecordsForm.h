@@ -9,12 +9,15 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace tsf {
+
+class LabelSheetBox;
 
 class TFormRecordsForm final : public QDialog {
   Q_OBJECT
@@ -43,6 +46,10 @@ class TFormRecordsForm final : public QDialog {
   QPushButton* PdfFileButton;
   QLineEdit* NameEdit;
   QLabel* PreviewLabel;
+  LabelSheetBox* LabelsBox;
+  QLineEdit* HeaderEdit;
+  QLineEdit* FooterEdit;
+  QCheckBox* OutlineBox;
   QPushButton* OKButton;
   QPushButton* CancelButton;
 

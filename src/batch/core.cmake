@@ -7,6 +7,11 @@ list(APPEND TSF_CORE_SOURCES
   batch/CombinedHtml.cpp
   batch/BatchForming.cpp
   batch/BatchSinks.cpp
+  batch/LabelSheet.cpp
+  batch/LabelSheetPage.cpp
+  batch/LabelSheetSink.cpp
+  batch/PageStamp.cpp
+  batch/PdfFinisher.cpp
   batch/BatchSummary.cpp
   batch/FormRecordsCommand.cpp
 )

@@ -2,4 +2,5 @@
 list(APPEND TSF_GUI_SOURCES
   batch/TFormRecordsForm.cpp
   batch/BatchProgressDialog.cpp
+  batch/LabelSheetBox.cpp
 )

@@ -15,7 +15,8 @@ enum JobMask : unsigned {
   kFormJob = 1u << 1,
   kRecordsJob = 1u << 2,
   kCheckJob = 1u << 3,
-  kEveryJob = kWindowJob | kFormJob | kRecordsJob | kCheckJob,
+  kLabelsJob = 1u << 4,
+  kEveryJob = kWindowJob | kFormJob | kRecordsJob | kCheckJob | kLabelsJob,
 };
 
 unsigned MaskOf(ProgramJob job) {
@@ -24,6 +25,7 @@ unsigned MaskOf(ProgramJob job) {
     case ProgramJob::Form: return kFormJob;
     case ProgramJob::Records: return kRecordsJob;
     case ProgramJob::Check: return kCheckJob;
+    case ProgramJob::Labels: return kLabelsJob;
     case ProgramJob::Help:
     case ProgramJob::Version: break;
   }
@@ -123,6 +125,25 @@ const Option kOptions[] = {
        return c.pdfFile = v, true;
      },
      "--records"},
+    {"--labels", "SHEET",
+     "each document on a label of SHEET (a name --labels list shows, or a sheet file)",
+     kRecordsJob | kLabelsJob,
+     [](CommandLine& c, const QString& v, std::string&) { return c.labels = v, true; }, "--pdf"},
+    {"--start", "N", "the first label to fill on the first sheet, counted across then down from 1",
+     kRecordsJob,
+     [](CommandLine& c, const QString& v, std::string& e) {
+       return PositiveNumber(v, c.startLabel, "--start", e);
+     },
+     "--labels"},
+    {"--header", "TEXT",
+     "a line atop every PDF page: LEFT|CENTRE|RIGHT with {page}, {pages}, {docpage}, "
+     "{docpages}, {record}, {date}",
+     kRecordsJob, [](CommandLine& c, const QString& v, std::string&) { return c.header = v, true; },
+     "--pdf"},
+    {"--footer", "TEXT", "the same at the foot of every PDF page", kRecordsJob,
+     [](CommandLine& c, const QString& v, std::string&) { return c.footer = v, true; }, "--pdf"},
+    {"--outline", nullptr, "one bookmark per document in the PDF file", kRecordsJob,
+     [](CommandLine& c, const QString&, std::string&) { return c.outline = true, true; }, "--pdf"},
     {"--shard", "K/N",
      "only the K-th of N equal slices of the records, so that N runs share the work", kRecordsJob,
      TakeShard, "--records"},
@@ -138,8 +159,12 @@ const Option kOptions[] = {
 constexpr const char* kForms[] = {
     "[PROJECT.tsf]",
     "--form [--record] [--document | --all]",
-    "--form --records [--document | --all] --out [--name] [--format] [--shard]",
-    "--form --records [--document | --all] --pdf [--shard]",
+    "--form --records [--document | --all] --out [--name] [--format] [--header] [--footer] "
+    "[--shard]",
+    "--form --records [--document | --all] --pdf [--header] [--footer] [--outline] [--shard]",
+    "--form --records [--document | --all] --labels [--start] --pdf [--header] [--footer] "
+    "[--outline] [--shard]",
+    "--labels list",
     "--check",
     "--help | --version",
 };
@@ -170,9 +195,12 @@ struct Reading {
   std::vector<Given> options;
   QStringList others;
   std::string error;
-  bool Has(const char* name) const {
-    return std::any_of(options.begin(), options.end(),
-                       [name](const Given& g) { return std::string_view(g.option->name) == name; });
+  bool Has(const char* name) const { return GivenOption(name) != nullptr; }
+  const Given* GivenOption(const char* name) const {
+    const auto given = std::find_if(options.begin(), options.end(), [name](const Given& g) {
+      return std::string_view(g.option->name) == name;
+    });
+    return given == options.end() ? nullptr : &*given;
   }
 };
 
@@ -212,6 +240,7 @@ ProgramJob JobOf(const Reading& r, std::string& error) {
   if (r.Has("--form") && r.Has("--check")) error = "--form and --check exclude each other";
   if (r.Has("--form")) return r.Has("--records") ? ProgramJob::Records : ProgramJob::Form;
   if (r.Has("--check")) return ProgramJob::Check;
+  if (r.Has("--labels")) return ProgramJob::Labels;
   return ProgramJob::Window;
 }
 
@@ -222,6 +251,14 @@ std::string BatchConflict(const Reading& r) {
   if (!r.Has("--out") && !r.Has("--pdf")) return "--records needs --out or --pdf";
   for (const char* name : {"--name", "--format"})
     if (r.Has("--pdf") && r.Has(name)) return std::string(name) + " goes with --out, not --pdf";
+  if (r.Has("--labels") && r.Has("--out")) return "--labels goes with --pdf, not --out";
+  if (r.Has("--start") && !r.Has("--labels")) return "--start goes with --labels";
+  const Given* format = r.GivenOption("--format");
+  const bool pdfFiles = format && format->value == QLatin1String("pdf");
+  for (const char* name : {"--header", "--footer"})
+    if (r.Has(name) && !r.Has("--pdf") && !pdfFiles)
+      return std::string(name) + " goes with --pdf or --format pdf";
+  if (r.Has("--outline") && !r.Has("--pdf")) return "--outline goes with --pdf";
   return {};
 }
 
@@ -239,6 +276,8 @@ std::string TakeOptions(const Reading& r, CommandLine& c) {
     if (o.take && !o.take(c, g.value, error)) return error;
   }
   if (c.job == ProgramJob::Records) return BatchConflict(r);
+  if (c.job == ProgramJob::Labels && c.labels != QLatin1String("list"))
+    return "--labels without --form takes list, not " + Quoted(c.labels);
   return {};
 }
 
@@ -255,7 +294,8 @@ std::string Synopsis(std::string_view form) {
         open == std::string_view::npos ? token : token.substr(open, close + 1 - open);
     const Option* option = Find(bare);
     line += ' ';
-    if (option && option->argument && bare.starts_with("--"))
+    const bool valueFollows = end + 1 < form.size() && form[end + 1] >= 'a' && form[end + 1] <= 'z';
+    if (option && option->argument && bare.starts_with("--") && !valueFollows)
       line += std::string(token.substr(0, open)) + std::string(bare) + " " + option->argument +
               std::string(token.substr(close + 1));
     else

@@ -16,6 +16,7 @@ enum class ProgramJob {
   Form,     // --form: documents of one record beside their templates
   Records,  // --form --records: many records into a folder or one PDF
   Check,    // --check
+  Labels,   // --labels list: the label sheets there are
   Help,
   Version,
 };
@@ -41,6 +42,10 @@ struct CommandLine {
   QString namePattern;  // HtmlFiles, PdfFiles; empty: "R-K.htm"
   QString pdfFile;      // CombinedPdf
   std::optional<Shard> shard;
+  QString labels;      // CombinedPdf: the label sheet; Labels: "list"
+  int startLabel = 1;  // 1-based
+  QString header, footer;  // PDF outputs
+  bool outline = false;    // CombinedPdf
 
   // The window, or a job that renders pages with WebEngine: these need the window libraries.
   bool NeedsWindowLibraries() const {

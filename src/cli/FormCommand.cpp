@@ -4,6 +4,7 @@
 #include "base/TerminationSignals.h"
 #include "batch/BatchForming.h"
 #include "cli/ConsoleProgress.h"
+#include "cli/LabelsCommand.h"
 #include "cli/StderrPrompts.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectSession.h"
@@ -91,6 +92,23 @@ std::optional<BatchSlice> ChosenRecords(const CommandLine& a, std::int64_t recor
   return SliceOf(*records, a.shard->index, a.shard->count);
 }
 
+// The label sheet and the first label to fill; false after the reason.
+bool ChooseLabels(const CommandLine& a, BatchRequest& request, std::ostream& err) {
+  std::string error;
+  request.labels = FindLabelSheet(ToPath(a.labels), ProgramLabelFolders(), error);
+  if (!request.labels) {
+    err << error << '\n';
+    return false;
+  }
+  if (a.startLabel > request.labels->LabelsPerSheet()) {
+    err << "--start " << a.startLabel << " is past the last label of " << request.labels->name
+        << ", which holds " << request.labels->LabelsPerSheet() << ".\n";
+    return false;
+  }
+  request.startLabel = a.startLabel - 1;
+  return true;
+}
+
 // Many records into a folder or one PDF.
 int FormRecords(ProjectSession& session, const CommandLine& a,
                 const TerminationSignals& termination, std::ostream& out, std::ostream& err,
@@ -103,6 +121,10 @@ int FormRecords(ProjectSession& session, const CommandLine& a,
   request.records = slice->records;
   request.namedBefore = slice->before;
   request.documents = *documents;
+  if (!a.labels.isEmpty() && !ChooseLabels(a, request, err)) return 1;
+  request.header = a.header.toStdString();
+  request.footer = a.footer.toStdString();
+  request.outline = a.outline;
   switch (a.output) {
     case RecordsOutput::CombinedPdf:
       request.output = BatchOutput::CombinedPdf;

@@ -2,6 +2,7 @@
 
 #include "cli/CheckCommand.h"
 #include "cli/FormCommand.h"
+#include "cli/LabelsCommand.h"
 
 #include <QCoreApplication>
 #include <iostream>
@@ -27,6 +28,10 @@ std::optional<int> RunHeadlessJob(const ParsedCommandLine& parsed, int& argc, ch
     case ProgramJob::Check: {
       QCoreApplication app(argc, argv);
       return RunCheckCommand(c, std::cout);
+    }
+    case ProgramJob::Labels: {
+      QCoreApplication app(argc, argv);
+      return RunLabelsCommand(std::cout, std::cerr);
     }
     case ProgramJob::Form:
     case ProgramJob::Records: {

@@ -5,5 +5,6 @@ list(APPEND TSF_CORE_SOURCES
   cli/ConsoleProgress.cpp
   cli/FormCommand.cpp
   cli/CheckCommand.cpp
+  cli/LabelsCommand.cpp
   cli/HeadlessJobs.cpp
 )

@@ -4,6 +4,7 @@
 #include "viewer/GuardedPage.h"
 #include "viewer/PageAccess.h"
 #include "viewer/PdfJoin.h"
+#include "viewer/PdfStamp.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -77,6 +78,27 @@ WebEnginePdfRenderer::WebEnginePdfRenderer(QPrinter* printer, int parallelism, Q
 
 WebEnginePdfRenderer::~WebEnginePdfRenderer() = default;
 
+QPageLayout WebEnginePdfRenderer::LayoutFor(const PdfJob& job) const {
+  if (job.pageWidthMm <= 0 || job.pageHeightMm <= 0) {
+    if (job.stampRoomMm <= 0) return layout_;
+    QPageLayout layout = layout_;
+    layout.setUnits(QPageLayout::Millimeter);
+    QMarginsF margins = layout.margins();
+    margins.setTop(std::max(margins.top(), job.stampRoomMm));
+    margins.setBottom(std::max(margins.bottom(), job.stampRoomMm));
+    layout.setMinimumMargins(QMarginsF());
+    layout.setMargins(margins);
+    return layout;
+  }
+  // A page size is upright; a wide paper is the upright one turned.
+  const bool wide = job.pageWidthMm > job.pageHeightMm;
+  const QSizeF upright(std::min(job.pageWidthMm, job.pageHeightMm),
+                       std::max(job.pageWidthMm, job.pageHeightMm));
+  return QPageLayout(QPageSize(upright, QPageSize::Millimeter),
+                     wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                     QPageLayout::Millimeter);
+}
+
 void WebEnginePdfRenderer::MakeWorkers() {
   while (static_cast<int>(workers_.size()) < parallelism_)
     workers_.push_back(std::make_unique<Worker>());
@@ -128,7 +150,8 @@ void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& d
           if (own && info.status() != QWebEngineLoadingInfo::LoadSucceededStatus)
             return finish(*pw, "cannot load " + job.htmlPath);
           pw->printing = true;
-          pw->page->printToPdf(QFileInfo(FromPath(job.pdfPath)).absoluteFilePath(), layout_);
+          pw->page->printToPdf(QFileInfo(FromPath(job.pdfPath)).absoluteFilePath(),
+                               LayoutFor(job));
         }));
     connections.push_back(QObject::connect(
         w.page.get(), &QWebEnginePage::pdfPrintingFinished, &loop,
@@ -156,6 +179,11 @@ void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& d
 std::string WebEnginePdfRenderer::Join(const std::vector<std::string>& inputs,
                                        const std::string& output) {
   return JoinPdfFiles(inputs, output);
+}
+
+std::string WebEnginePdfRenderer::DrawStamps(const std::vector<StampPage>& pages,
+                                             const std::string& output) {
+  return DrawStampPdf(pages, output);
 }
 
 std::string WebEnginePdfRenderer::SendToPrinter(const std::string& pdfPath) {

@@ -27,10 +27,13 @@ class WebEnginePdfRenderer final : public QObject, public PdfRenderer {
   void Render(std::span<const PdfJob> jobs, const JobDone& done) override;
   std::string SendToPrinter(const std::string& pdfPath) override;
   std::string Join(const std::vector<std::string>& inputs, const std::string& output) override;
+  std::string DrawStamps(const std::vector<StampPage>& pages, const std::string& output) override;
 
  private:
   struct Worker;
   void MakeWorkers();
+  // The job's own paper without margins, or the printer's page with room for stamped lines.
+  QPageLayout LayoutFor(const PdfJob& job) const;
 
   QPageLayout layout_;
   QString printerName_;

@@ -3,4 +3,5 @@
 list(APPEND TSF_CORE_SOURCES
   viewer/PageAccess.cpp
   viewer/PdfJoin.cpp
+  viewer/PdfFinishing.cpp
 )

@@ -5,4 +5,5 @@ list(APPEND TSF_GUI_SOURCES
   viewer/WebEngineViewer.cpp
   viewer/PageQueue.cpp
   viewer/WebEnginePdfRenderer.cpp
+  viewer/PdfStamp.cpp
 )

@@ -46,6 +46,13 @@ if command -v update-mime-database >/dev/null; then
     fail "the MIME package does not map *.tsf to the project type"
 fi
 
+# The label catalogue installs beside the start page, and the installed program finds it there
+# (the user's own sheets looked for in an empty folder).
+sheets="$(XDG_CONFIG_HOME="$prefix/config" "$prefix/bin/tessaform" --labels list | cut -d' ' -f1 | sort | tr '\n' ' ')"
+[ "$sheets" = "A4-1x1 A4-2x4 A4-2x7 A4-3x6 A4-3x7 A4-3x8 Letter-2x10 Letter-2x3 Letter-2x5 Letter-3x10 " ] ||
+  fail "the installed program lists the label sheets \"$sheets\""
+[ -f "$prefix/share/tessaform/labels/A4-3x7.ini" ] || fail "share/tessaform/labels/A4-3x7.ini is not installed"
+
 version="$("$prefix/bin/tessaform" --version)"
 [ "$version" = "Tessaform $2" ] || fail "the installed program says \"$version\" to --version"
 

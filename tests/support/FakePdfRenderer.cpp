@@ -86,4 +86,20 @@ std::string FakePdfRenderer::Join(const std::vector<std::string>& inputs,
   return JoinPdfFiles(inputs, output);
 }
 
+std::string FakePdfRenderer::DrawStamps(const std::vector<StampPage>& stamped,
+                                        const std::string& output) {
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < stamped.size(); ++i) {
+    stamps.push_back(stamped[i]);
+    std::string text;
+    for (const auto* line : {&stamped[i].header, &stamped[i].footer})
+      for (const std::string& part : *line) text += (text.empty() ? "" : " | ") + part;
+    files.push_back(output + "." + std::to_string(i));
+    std::ofstream(files.back(), std::ios::binary) << OnePagePdf(text);
+  }
+  const std::string error = JoinPdfFiles(files, output);
+  for (const std::string& file : files) std::remove(file.c_str());
+  return error;
+}
+
 }  // namespace tsf::test

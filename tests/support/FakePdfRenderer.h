@@ -23,6 +23,10 @@ class FakePdfRenderer final : public PdfRenderer {
   void Render(std::span<const PdfJob> jobs, const JobDone& done) override;
   std::string SendToPrinter(const std::string& pdfPath) override;
   std::string Join(const std::vector<std::string>& inputs, const std::string& output) override;
+  // Each page's parts joined by " | ", header then footer, as one-page PDFs joined.
+  std::string DrawStamps(const std::vector<StampPage>& stamped,
+                         const std::string& output) override;
+  std::vector<StampPage> stamps;  // every page stamped, over all calls
 
  private:
   std::size_t jobsSeen_ = 0;

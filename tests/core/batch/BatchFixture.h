@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,15 @@ namespace tsf::test {
 
 inline void WriteBytes(const QString& path, const std::string& bytes) {
   std::ofstream(ToPath(path), std::ios::binary) << bytes;
+}
+
+// A PDF file's text, laid out as on its pages.
+inline QString PdfText(const QString& pdf) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  if (!pdftotext.waitForFinished(30000)) return QStringLiteral("<pdftotext did not finish>");
+  return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 class RecordingObserver final : public BatchObserver {

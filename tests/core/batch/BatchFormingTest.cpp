@@ -21,14 +21,6 @@ BatchRequest ToFolder(const QString& folder, std::vector<RecordRange> records,
   return request;
 }
 
-QString PdfText(const QString& pdf) {
-  QProcess pdftotext;
-  pdftotext.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!pdftotext.waitForFinished(30000)) return QStringLiteral("<pdftotext did not finish>");
-  return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
 class DemoBatch : public BatchFixture {};
 
 // Every document of three records of the demo: each file holds exactly what forming that record
