@@ -1,6 +1,7 @@
 // A template formed by the engine, once taken apart and once from what it kept, against the
 // plain byte-by-byte algorithm, for a Windows and a DOS table. The first byte picks the tag
-// syntax and the record.
+// syntax and the record. Templates with conditions, loops, totals or formats, which the plain
+// algorithm does not know, are template_words' part.
 #include "FormingFixture.h"
 #include "FuzzSupport.h"
 #include "ReferenceForming.h"
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   const QDateTime start(QDate(2023, 12, 31), QTime(23, 59, 57));
   const tsf::PreparedTemplate prepared(text, syntax.marker, syntax.close);
+  if (prepared.CompiledFor(*table).structured) return 0;
   for (bool isDos : {false, true}) {
     int engineTicks = 0, referenceTicks = 0;
     tsf::FormingContext context{

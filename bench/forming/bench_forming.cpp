@@ -1,5 +1,6 @@
 // Forming documents from kept templates, against memcpy of the same output bytes and against
 // Google ctemplate expanding the same documents. Prints the figures, then a table of ratios.
+#include "forming/TemplateChecker.h"
 #include "forming/TemplateEngine.h"
 #include "table/MemoryBackend.h"
 
@@ -180,6 +181,52 @@ void CTemplate(benchmark::State& state, Scenario* s) {
   SetCounters(state, *s);
 }
 
+// A template made only of "![": every marker opens a tag that runs to the end. Taking it apart
+// and checking it must grow with its size, not with its square.
+struct Markers {
+  std::size_t size;
+  std::string text;
+  std::unique_ptr<TableEngine> table;
+  RegionalSettings regional = RegionalSettings::Fixed();
+  SilentPrompts prompts;
+  TemplateEngine engine;
+  std::string Name() const {
+    return size >= 1 << 20 ? std::to_string(size >> 20) + "M" : std::to_string(size >> 10) + "K";
+  }
+};
+
+std::unique_ptr<Markers> MakeMarkers(std::size_t size, bool utf8) {
+  auto m = std::make_unique<Markers>();
+  m->size = size;
+  if (utf8) m->text = "\xEF\xBB\xBF";
+  while (m->text.size() + 2 <= size) m->text += "![";
+  m->table = std::make_unique<TableEngine>();
+  m->table->SetBackendFactory([](const std::string&, const std::string&) {
+    return std::make_unique<MemoryBackend>(
+        std::vector<FieldDef>{{"NAME", FieldType::ftString, 40, 0, 41, false}},
+        std::vector<Record>{{FieldValue::Text("x")}});
+  });
+  m->table->Open();
+  return m;
+}
+
+void FormMarkers(benchmark::State& state, Markers* m) {
+  FormingContext context{*m->table, false, m->regional, SystemClock(), m->prompts, nullptr};
+  for (auto _ : state) {
+    auto out = m->engine.Form(context, m->text, static_cast<std::uint32_t>(m->text.size()), "![",
+                              ']');
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+void CheckMarkers(benchmark::State& state, Markers* m) {
+  const std::vector<CheckedField> fields{{"NAME", false}};
+  for (auto _ : state) {
+    auto findings = CheckTemplate("t.htm", m->text, fields);
+    benchmark::DoNotOptimize(findings.data());
+  }
+}
+
 // Keeps each benchmark's CPU time per iteration (the median when repeated), which a busy machine
 // disturbs less than wall time, so the summary can set them side by side.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -227,8 +274,37 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("form+write/" + name).c_str(), FormFile, p)->MinTime(0.2);
     benchmark::RegisterBenchmark(("compile+form/" + name).c_str(), Compile, p)->MinTime(0.2);
   }
+  std::vector<std::unique_ptr<Markers>> markers;
+  for (bool utf8 : {false, true})
+    for (std::size_t size : {std::size_t{100} << 10, std::size_t{1} << 20, std::size_t{10} << 20})
+      markers.push_back(MakeMarkers(size, utf8));
+  for (auto& m : markers) {
+    const std::string name = m->Name() + (m->text.starts_with("\xEF") ? "/utf8" : "/1251");
+    benchmark::RegisterBenchmark(("markers-form/" + name).c_str(), FormMarkers, m.get())
+        ->MinTime(0.2);
+    benchmark::RegisterBenchmark(("markers-check/" + name).c_str(), CheckMarkers, m.get())
+        ->MinTime(0.2);
+  }
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  // Time per MB of markers, and its ratio to the 100 KB template's: 1 for linear growth.
+  std::printf("\n| markers | charset | form ms | form ms/MB | vs 100K | check ms | check ms/MB | vs 100K |\n"
+              "|---|---|---|---|---|---|---|---|\n");
+  for (const char* charset : {"1251", "utf8"}) {
+    double formBase = 0, checkBase = 0;
+    for (auto& m : markers) {
+      const std::string name = m->Name() + "/" + charset;
+      const double form = Get(reporter, "markers-form/" + name);
+      const double check = Get(reporter, "markers-check/" + name);
+      if (form <= 0 || check <= 0) continue;
+      const double mb = static_cast<double>(m->size) / (1 << 20);
+      if (formBase == 0) formBase = form / mb, checkBase = check / mb;
+      std::printf("| %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f |\n", m->Name().c_str(),
+                  charset, form * 1e3, form * 1e3 / mb, form / mb / formBase, check * 1e3,
+                  check * 1e3 / mb, check / mb / checkBase);
+    }
+  }
 
   std::printf(
       "\n| template | tags/KB | fields | tags | form us | ns/tag | ns/tag over memcpy | memcpy us "

@@ -1,5 +1,6 @@
 // Writes the demo tables into a folder (the source tree's examples folder by default): clients.dbf (+ .dbt,
-// code page 1251), clients866.dbf (+ .dbt, code page 866) and clients.sqlite. Record 3 holds
+// code page 1251), clients866.dbf (+ .dbt, code page 866), clients.sqlite and orders.dbf, the
+// invoice demo's rows of each client (by name). Record 3 holds
 // values found nowhere else, which the end-to-end test looks for in the printed document.
 #include "base/AnsiText.h"
 #include "table/DbfBackend.h"
@@ -82,6 +83,35 @@ void MakeDbf(const QString& dir, const QString& file, int codePage, const Encode
   Fill(table, encode);
 }
 
+// A few order rows per client, stored out of their POS order; the sixth client has none.
+void MakeOrders(const QString& dir) {
+  const QString file = dir + "/orders.dbf";
+  QFile::remove(file);
+  tsf::CreateDbfTable(tsf::ToPath(file),
+                      {{"CLIENT", 'C', 40}, {"POS", 'N', 3}, {"ITEM", 'C', 30}, {"QTY", 'N', 5},
+                       {"PRICE", 'N', 10, 2}},
+                      tsf::kDbfCodePage1251);
+  tsf::TableEngine table;
+  Open(table, QString(), file);
+  static const char* const kItems[] = {"Бумага A4, пачка", "Картридж", "Ручка шариковая",
+                                       "Папка-регистратор", "Степлер", "Notebook A5"};
+  int row = 0;
+  for (std::size_t c = 0; c < std::size(kClients); ++c) {
+    if (c == 5) continue;
+    const int rows = 2 + static_cast<int>(c % 3);
+    for (int pos = rows; pos >= 1; --pos, ++row) {
+      table.Append();
+      table.FieldByName("CLIENT").SetAsString(tsf::ToAnsi(QString::fromUtf8(kClients[c].name)));
+      table.FieldByName("POS").SetAsInteger(pos);
+      table.FieldByName("ITEM").SetAsString(
+          tsf::ToAnsi(QString::fromUtf8(kItems[static_cast<std::size_t>(row) % std::size(kItems)])));
+      table.FieldByName("QTY").SetAsInteger(1 + (row * 7) % 12);
+      table.FieldByName("PRICE").SetAsFloat(0.5 + (row * 37 % 400) * 1.25);
+      table.Post();
+    }
+  }
+}
+
 void MakeSqlite(const QString& dir) {
   const QString file = dir + "/clients.sqlite";
   QFile::remove(file);
@@ -111,6 +141,7 @@ int main(int argc, char** argv) {
     MakeDbf(dir, QStringLiteral("clients"), tsf::kDbfCodePage1251, [](const QString& s) { return tsf::ToAnsi(s); });
     MakeDbf(dir, QStringLiteral("clients866"), tsf::kDbfCodePage866, [](const QString& s) { return tsf::ToOem(s); });
     MakeSqlite(dir);
+    MakeOrders(dir);
   } catch (const tsf::TableError& e) {
     std::fprintf(stderr, "make_demo: %s\n", e.what());
     return 1;

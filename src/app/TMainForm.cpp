@@ -463,7 +463,8 @@ void TMainForm::HelpToolButtonClick() {
 
 void TMainForm::Checktemplates1Click() {
   if (!session_->RequireProject()) return;
-  const std::vector<Finding> findings = CheckOpenProject(State, MyTable);
+  const std::vector<Finding> findings =
+      CheckOpenProject(State, MyTable, session_->Details().Schema());
   if (findings.empty()) {
     seams_.prompts->Message(QStringLiteral("No mistakes found in the templates."),
                             QStringLiteral("Information"), PromptIcon::Information);

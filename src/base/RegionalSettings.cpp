@@ -60,6 +60,11 @@ RegionalSettings RegionalSettings::FromSystem() {
   s.decimalSeparator = decimal.size() == 1 && decimal[0].unicode() < 128
                            ? static_cast<char>(decimal[0].unicode())
                            : '.';
+  // Narrow and other no-break spaces, which code page 1251 lacks, become its no-break space.
+  QString group = locale.groupSeparator();
+  for (QChar& c : group)
+    if (c.category() == QChar::Separator_Space) c = QChar(0xA0);
+  s.groupSeparator = ToAnsi(group);
   for (int d = 0; d < 7; ++d) {
     s.longDayNames[d] = ToAnsi(locale.dayName(d + 1, QLocale::LongFormat));
     s.shortDayNames[d] = ToAnsi(locale.dayName(d + 1, QLocale::ShortFormat));

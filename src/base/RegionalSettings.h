@@ -19,6 +19,8 @@ struct RegionalSettings {
   std::string longTimeFormat = "H:mm:ss";
   char dateSeparator = '.';
   char decimalSeparator = '.';
+  // Between groups of three digits in FORMAT's "#,##0"; code page 1251 (a no-break space is 0xA0).
+  std::string groupSeparator = ",";
   std::array<std::string, 7> longDayNames;     // [0] Monday .. [6] Sunday
   std::array<std::string, 7> shortDayNames;
   std::array<std::string, 12> longMonthNames;  // [0] January

@@ -1,6 +1,7 @@
 #pragma once
 // The template checker: the mistakes forming passes over in silence (a name that is no field,
 // a tag never closed, a function that cannot work), each with its place in the template.
+#include "forming/TemplateLanguage.h"
 #include "table/TableEngine.h"
 
 #include <QString>
@@ -30,8 +31,10 @@ std::vector<CheckedField> CheckedFieldsOf(TableEngine& table);
 
 // The findings of one template, in the order of their places. Tags are found and resolved as
 // forming does; a template that declares UTF-8 has its tags read as UTF-8.
+// details: the project's detail tables, whose names loops, totals and DETAIL.FIELD use.
 std::vector<Finding> CheckTemplate(const std::string& path, std::string_view text,
-                                   const std::vector<CheckedField>& fields);
+                                   const std::vector<CheckedField>& fields,
+                                   const std::vector<DetailSchema>& details = {});
 
 // "PATH:LINE:COLUMN: error: TEXT", or "warning" for a warning.
 QString FindingLine(const Finding& finding);

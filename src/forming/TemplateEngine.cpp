@@ -5,6 +5,8 @@
 #include "base/FileBytes.h"
 #include "base/Paths.h"
 #include "forming/CompiledTemplate.h"
+#include "forming/StructuredForming.h"
+#include "forming/TagValues.h"
 #include "forming/TemplateCharset.h"
 
 #include <QDir>
@@ -18,8 +20,6 @@
 namespace tsf {
 namespace {
 
-constexpr std::string_view kChecked = "<input type=\"checkbox\" checked>";
-constexpr std::string_view kUnchecked = "<input type=\"checkbox\">";
 // Copies n bytes to out, which has 16 bytes to spare. When 16 bytes may be read at src, a short
 // stretch goes as one 16-byte move instead of a call.
 inline char* Put(char* out, const char* src, std::size_t n, std::size_t readable) {
@@ -41,105 +41,6 @@ struct Span {
 };
 constexpr std::size_t kSpare = 16;
 
-bool IsDateField(const Field& field) { return field.DataType() == FieldType::ftDate; }
-
-// A short date as the date functions expect it: the separator as the 3rd and 6th character.
-bool SeparatorsInPlace(std::string_view text, char separator) {
-  return text.size() >= 6 && text[2] == separator && text[5] == separator;
-}
-
-std::string FieldText(TableEngine& table, int index, bool isDos) {
-  std::string text = table.Fields(index).AsString();
-  if (isDos) DosToWinInPlace(text);
-  return text;
-}
-
-std::string KeywordText(Keyword keyword, const FormingContext& context) {
-  const RegionalSettings& rs = context.regional;
-  const QDateTime now = context.clock ? context.clock() : QDateTime::currentDateTime();
-  switch (keyword) {
-    case Keyword::LongDate: return FormatDateTime(rs.longDateFormat, now, rs);
-    case Keyword::ShortDate: return FormatDateTime(rs.shortDateFormat, now, rs);
-    case Keyword::LongTime: return FormatDateTime(rs.longTimeFormat, now, rs);
-    case Keyword::ShortTime: return FormatDateTime(rs.shortTimeFormat, now, rs);
-    case Keyword::MonthDay: return FormatDateTime("dd", now, rs);
-    case Keyword::DayOfWeek: return FormatDateTime("dddd", now, rs);
-    case Keyword::MonthNum: return FormatDateTime("MM", now, rs);
-    case Keyword::MonthName: return FormatDateTime("MMMM", now, rs);
-    case Keyword::LongYear: return FormatDateTime("yyyy", now, rs);
-    case Keyword::ShortYear: return FormatDateTime("yy", now, rs);
-  }
-  return {};
-}
-
-std::string Date2Str(const TagOp& op, FormingContext& context) {
-  const Field field = context.table.Fields(op.field);
-  const std::string text = field.AsString();
-  const std::string_view shortForm = AnsiTrim(text);
-  if (shortForm.size() != 8 || !SeparatorsInPlace(shortForm, context.regional.dateSeparator) ||
-      !IsDateField(field))
-    return {};
-  return FormatDateTime(context.regional.longDateFormat, field.AsDateTime(), context.regional);
-}
-
-std::string Checkbox(const TagOp& op, FormingContext& context, std::string_view bytes) {
-  const Field field = context.table.Fields(op.field);
-  const std::string value = AnsiUpper(bytes.substr(op.argBegin, op.argLength));
-  if (IsDateField(field)) {
-    if (!SeparatorsInPlace(value, context.regional.dateSeparator)) return {};
-    const auto date = ParseShortDateTime(value, context.regional);
-    // Not a date: the unchecked box, and forming goes on.
-    if (!date) return std::string(kUnchecked);
-    return std::string(*date == field.AsDateTime() ? kChecked : kUnchecked);
-  }
-  const std::string text = FieldText(context.table, op.field, context.isDos);
-  const std::string current = AnsiUpper(AnsiTrim(text));
-  // Either text may abbreviate the other.
-  const bool checked =
-      current.size() >= value.size() ? current.starts_with(value) : value.starts_with(current);
-  return std::string(checked ? kChecked : kUnchecked);
-}
-
-// toWin: a DOS table's text in code page 1251, as everywhere else; else as stored.
-std::string Substr(const TagOp& op, FormingContext& context, std::string_view bytes,
-                   bool toWin = true) {
-  std::string source;
-  if (op.field >= 0)
-    source = AnsiTrim(FieldText(context.table, op.field, toWin && context.isDos));
-  else
-    source = AnsiUpper(bytes.substr(op.argBegin, op.argLength));
-  const std::int64_t size = static_cast<std::int64_t>(source.size());
-  std::int64_t start = op.hasStart ? op.start : 1;
-  if (start < 1 || start > size) start = 1;
-  std::int64_t length = op.hasLength ? op.length : size;
-  if (length < 1 || start + length - 1 > size) length = size - start + 1;
-  if (length <= 0) return {};
-  return source.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length));
-}
-
-// The value of a tag that does not depend on the clock: the same for every tag of one document.
-std::string Evaluate(const TagOp& op, FormingContext& context, std::string_view bytes) {
-  switch (op.kind) {
-    case TagKind::Field: return FieldText(context.table, op.field, context.isDos);
-    case TagKind::Date2Str: return Date2Str(op, context);
-    case TagKind::Checkbox: return Checkbox(op, context, bytes);
-    case TagKind::Substr: return Substr(op, context, bytes);
-    case TagKind::Nothing:
-    case TagKind::Keyword: break;
-  }
-  return {};
-}
-
-// A value in a UTF-8 template: a table's text converted from the table's code page, everything
-// else from code page 1251.
-std::string EvaluateUtf8(const TagOp& op, FormingContext& context, std::string_view args) {
-  if (op.kind == TagKind::Field)
-    return CodePageToUtf8(context.table.Fields(op.field).AsString(), context.isDos);
-  if (op.kind == TagKind::Substr && op.field >= 0)
-    return CodePageToUtf8(Substr(op, context, args, false), context.isDos);
-  return CodePageToUtf8(Evaluate(op, context, args), false);
-}
-
 QString AbsolutePath(const std::string& path) {
   const QString p = FromPath(path);
   return QDir::isRelativePath(p) ? QDir::current().absoluteFilePath(p) : p;
@@ -148,6 +49,7 @@ QString AbsolutePath(const std::string& path) {
 }  // namespace
 
 struct TemplateEngine::Cache {
+  std::string structured;           // a document formed by walking its pieces
   std::string arena;                // the values of the document being formed
   std::vector<Span> values;         // one per op
   std::vector<Span> keywordValues;  // one per keyword tag, in template order
@@ -177,16 +79,22 @@ PreparedTemplate::PreparedTemplate(std::string_view bytes, std::string_view open
                                    char closeChar)
     : bytes_(bytes), marker_(openMarker), close_(closeChar) {}
 
-const CompiledTemplate& PreparedTemplate::CompiledFor(TableEngine& table) const {
+const CompiledTemplate& PreparedTemplate::CompiledFor(TableEngine& table,
+                                                      const DetailTables* details) const {
   const std::uint64_t fieldListId = table.FieldListId();
   const int fieldCount = table.FieldCount();
-  if (compiled_ && table_ == &table && fieldListId_ == fieldListId && fieldCount_ == fieldCount)
+  const std::uint64_t detailsId = details ? details->Id() : 0;
+  if (compiled_ && table_ == &table && fieldListId_ == fieldListId && fieldCount_ == fieldCount &&
+      detailsId_ == detailsId)
     return *compiled_;
   std::vector<std::string> fieldKeys;
   fieldKeys.reserve(static_cast<std::size_t>(std::max(fieldCount, 0)));
   for (int i = 0; i < fieldCount; ++i)
     fieldKeys.push_back(AnsiUpper(AnsiTrim(table.Fields(i).FieldName())));
-  compiled_ = CompileTemplate(bytes_, marker_, close_, fieldKeys);
+  static const std::vector<DetailSchema> kNoDetails;
+  compiled_ =
+      CompileTemplate(bytes_, marker_, close_, fieldKeys, details ? details->Schema() : kNoDetails);
+  detailsId_ = detailsId;
   table_ = &table;
   fieldListId_ = fieldListId;
   fieldCount_ = fieldCount;
@@ -206,9 +114,10 @@ std::string_view TemplateEngine::Form(FormingContext& context, const std::string
 std::string_view TemplateEngine::Form(FormingContext& context, const PreparedTemplate& prepared) {
   const std::string_view bytes = prepared.Bytes();
   Cache& cache = *cache_;
-  const CompiledTemplate& compiled = prepared.CompiledFor(context.table);
+  const CompiledTemplate& compiled = prepared.CompiledFor(context.table, context.details);
   const std::vector<TagOp>& ops = compiled.ops;
   const std::string_view args = compiled.utf8 ? std::string_view(compiled.tagTexts) : bytes;
+  if (compiled.structured) return FormStructured(context, compiled, bytes, cache.structured);
 
   // Values that only depend on the record are worked out once per document.
   std::size_t total = compiled.literalBytes;
@@ -218,8 +127,9 @@ std::string_view TemplateEngine::Form(FormingContext& context, const PreparedTem
     cache.arena.clear();
     for (std::size_t i = 1; i < ops.size(); ++i) {
       if (ops[i].kind == TagKind::Keyword) continue;
-      cache.values[i] = cache.Add(compiled.utf8 ? EvaluateUtf8(ops[i], context, args)
-                                                : Evaluate(ops[i], context, args));
+      cache.values[i] = cache.Add(compiled.utf8
+                                      ? TagValueUtf8(ops[i], context, args, context.table)
+                                      : TagValue(ops[i], context, args, context.table));
       total += cache.values[i].size * compiled.opUses[i];
     }
     // Date keywords read the clock anew at each tag, in template order.

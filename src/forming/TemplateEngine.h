@@ -5,6 +5,7 @@
 #include "base/Prompts.h"
 #include "base/RegionalSettings.h"
 #include "forming/CompiledTemplate.h"
+#include "forming/DetailTables.h"
 #include "table/TableEngine.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct FormingContext {
   Clock clock;
   Prompts& prompts;
   DocumentViewer* viewer = nullptr;
+  DetailTables* details = nullptr;  // the project's detail tables, when it names any
 };
 
 // One template's bytes, kept with what they were taken apart into: a template is taken apart once
@@ -34,7 +36,8 @@ class PreparedTemplate final {
                             char closeChar = ']');
 
   std::string_view Bytes() const { return bytes_; }
-  const CompiledTemplate& CompiledFor(TableEngine& table) const;
+  const CompiledTemplate& CompiledFor(TableEngine& table,
+                                      const DetailTables* details = nullptr) const;
 
  private:
   std::string bytes_;
@@ -43,6 +46,7 @@ class PreparedTemplate final {
   mutable const TableEngine* table_ = nullptr;
   mutable std::uint64_t fieldListId_ = 0;
   mutable int fieldCount_ = -1;
+  mutable std::uint64_t detailsId_ = 0;
   mutable std::optional<CompiledTemplate> compiled_;
 };
 

@@ -4,4 +4,9 @@ list(APPEND TSF_CORE_SOURCES
   forming/TemplateEngine.cpp
   forming/TemplateCharset.cpp
   forming/TemplateChecker.cpp
+  forming/TemplateLanguage.cpp
+  forming/TagValues.cpp
+  forming/StructuredForming.cpp
+  forming/NumberText.cpp
+  forming/DetailTables.cpp
 )

@@ -4,6 +4,7 @@
 #include "base/FileBytes.h"
 #include "base/Paths.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectDetails.h"
 #include "project/ProjectOpening.h"
 
 #include <optional>
@@ -80,7 +81,8 @@ class ProjectPlaces {
 // Missing templates in the window's words, then each template's own findings when the table's
 // fields are known.
 void CheckTemplates(const ProjectPlaces& places, const std::vector<std::string>& entries,
-                    const std::vector<CheckedField>* fields, std::vector<Finding>& findings) {
+                    const std::vector<CheckedField>* fields,
+                    const std::vector<DetailSchema>& details, std::vector<Finding>& findings) {
   if (entries.empty()) {
     findings.push_back(places.AtKey("DocumentTemplate", "Filename", kNoTemplateMessage));
     return;
@@ -93,7 +95,7 @@ void CheckTemplates(const ProjectPlaces& places, const std::vector<std::string>&
       missing.text = QLatin1Char('"') + FromPath(entry) + QStringLiteral("\": ") + missing.text;
       findings.push_back(std::move(missing));
     } else if (fields) {
-      for (Finding& f : CheckTemplate(entry, ReadAll(entry), *fields))
+      for (Finding& f : CheckTemplate(entry, ReadAll(entry), *fields, details))
         findings.push_back(std::move(f));
     }
   }
@@ -113,6 +115,7 @@ std::vector<Finding> CheckProject(const std::string& projectPath,
     findings.push_back(places.AtKey("Project", "Name", kIncorrectProjectNameMessage));
 
   TableEngine table;
+  DetailTables details;
   std::optional<std::vector<CheckedField>> fields;
   try {
     OpenTableOf(file, table, regional);
@@ -120,19 +123,28 @@ std::vector<Finding> CheckProject(const std::string& projectPath,
   } catch (const std::exception&) {
     findings.push_back(places.AtKey("DataStorage", "TableFilename", kTableOpenFailedMessage));
   }
+  if (fields) {
+    const std::vector<DetailSpec> specs = ReadDetailSpecs(file);
+    if (const auto failed = OpenDetails(file, specs, table, regional, details))
+      findings.push_back(places.AtKey("Detail " + specs[failed->spec].name, "TableFilename",
+                                      failed->message));
+  }
   const std::string list(AnsiTrim(file.ReadString("DocumentTemplate", "Filename")));
-  CheckTemplates(places, SplitTemplateList(list), fields ? &*fields : nullptr, findings);
+  CheckTemplates(places, SplitTemplateList(list), fields ? &*fields : nullptr, details.Schema(),
+                 findings);
+  details.Clear();
   if (table.DatabaseConnected()) table.CloseDatabase();
   table.Close();
   return findings;
 }
 
-std::vector<Finding> CheckOpenProject(const ProjectState& state, TableEngine& table) {
+std::vector<Finding> CheckOpenProject(const ProjectState& state, TableEngine& table,
+                                      const std::vector<DetailSchema>& details) {
   std::vector<std::string> entries;
   for (const TemplateSlot& slot : state.Templates) entries.push_back(slot.path);
   const std::vector<CheckedField> fields = CheckedFieldsOf(table);
   std::vector<Finding> findings;
-  CheckTemplates(ProjectPlaces(state.ProjectFileName), entries, &fields, findings);
+  CheckTemplates(ProjectPlaces(state.ProjectFileName), entries, &fields, details, findings);
   return findings;
 }
 

@@ -17,6 +17,7 @@ namespace tsf {
 std::vector<Finding> CheckProject(const std::string& projectPath, const RegionalSettings& regional);
 
 // The open project's templates, read again from their files, against the open table.
-std::vector<Finding> CheckOpenProject(const ProjectState& state, TableEngine& table);
+std::vector<Finding> CheckOpenProject(const ProjectState& state, TableEngine& table,
+                                      const std::vector<DetailSchema>& details = {});
 
 }  // namespace tsf

@@ -5,6 +5,7 @@
 #include "project/FormedFiles.h"
 #include "project/LockFile.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectDetails.h"
 #include "project/ProjectOpening.h"
 #include "project/ProjectScripts.h"
 
@@ -56,8 +57,8 @@ QUrl ProjectSession::StartPageUrl() const {
 }
 
 FormingContext ProjectSession::Context() {
-  return FormingContext{seams_.table, seams_.state.IsDos, seams_.regional,
-                        seams_.clock, seams_.prompts,     seams_.viewer};
+  return FormingContext{seams_.table,   seams_.state.IsDos, seams_.regional, seams_.clock,
+                        seams_.prompts, seams_.viewer,      &details_};
 }
 
 bool ProjectSession::FormDocument(int k, bool navigate) {
@@ -117,7 +118,7 @@ void ProjectSession::Open() {
   TakeDownOpenProject();
   seams_.state.ProjectFileName = std::string(AnsiTrim(*path));
   const ProjectFile file(seams_.state.ProjectFileName);
-  if (!CheckProjectName(file) || !OpenProjectTable(file)) return;
+  if (!CheckProjectName(file) || !OpenProjectTable(file) || !OpenProjectDetails(file)) return;
   const bool templatesLoaded = LoadProjectTemplates(file);
   UpdateLockFile();
   if (!templatesLoaded) {
@@ -168,6 +169,7 @@ std::optional<std::string> ProjectSession::ChooseProjectPath() {
 void ProjectSession::TakeDownOpenProject() {
   if (!IsProjectOpen()) return;
   DeleteFormedFiles();
+  details_.Clear();
   seams_.table.Close();
 }
 
@@ -192,6 +194,15 @@ bool ProjectSession::OpenProjectTable(const ProjectFile& file) {
     return false;
   }
   return true;
+}
+
+bool ProjectSession::OpenProjectDetails(const ProjectFile& file) {
+  const auto failed =
+      OpenDetails(file, ReadDetailSpecs(file), seams_.table, seams_.regional, details_);
+  if (!failed) return true;
+  seams_.table.Close();
+  RefuseOpen(failed->message);
+  return false;
 }
 
 bool ProjectSession::LoadProjectTemplates(const ProjectFile& file) {
@@ -273,6 +284,7 @@ void ProjectSession::Close() {
   // A pending change is posted first: when the store refuses it the project stays open as it was.
   PostPendingChange();
   s.ProjectName.clear();
+  details_.Clear();
   table.Close();
   DeleteFormedFiles();
   NoProjectReset();

@@ -51,6 +51,7 @@ class ProjectSession {
   Prompts& Prompter() { return seams_.prompts; }
   DocumentViewer* Viewer() { return seams_.viewer; }
   TemplateEngine& Engine() { return engine_; }
+  const DetailTables& Details() const { return details_; }
 
   // The start-page display: the empty state, the start page, and the command-line open once.
   void StartPageDisplay();
@@ -82,6 +83,7 @@ class ProjectSession {
   void TakeDownOpenProject();
   bool CheckProjectName(const ProjectFile& file);
   bool OpenProjectTable(const ProjectFile& file);
+  bool OpenProjectDetails(const ProjectFile& file);
   bool LoadProjectTemplates(const ProjectFile& file);
   bool LoadTemplates(const std::vector<std::string>& entries);
   void UpdateLockFile();
@@ -96,6 +98,7 @@ class ProjectSession {
 
   SessionSeams seams_;
   TemplateEngine engine_;
+  DetailTables details_;  // the detail tables the project names, indexed at open
   std::vector<std::pair<TableEvent*, int>> listening_;  // the table's events the counter follows
 };
 

@@ -6,6 +6,7 @@ list(APPEND TSF_CORE_SOURCES
   project/LockFile.cpp
   project/FormedFiles.cpp
   project/ProjectOpening.cpp
+  project/ProjectDetails.cpp
   project/ProjectSession.cpp
   project/RecordNavigation.cpp
   project/DocumentSwitching.cpp

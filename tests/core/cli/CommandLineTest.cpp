@@ -174,13 +174,43 @@ TEST_F(Program, AWrongCallSaysWhyThenGivesTheWholeUsage) {
 }
 
 TEST_F(Program, TheDemoProjectsAreClean) {
-  for (const char* project : {"demo.tsf", "demo866.tsf", "demo-sqlite.tsf"}) {
+  for (const char* project : {"demo.tsf", "demo866.tsf", "demo-sqlite.tsf", "invoice.tsf"}) {
     const Outcome run = Start(
         {QStringLiteral("--check"), QStringLiteral(TSF_DEMO_DIR "/") + QLatin1String(project)});
     EXPECT_EQ(run.status, 0) << project;
     EXPECT_EQ(run.out, QString()) << project << ": " << run.out.toStdString();
     EXPECT_EQ(run.err, QString()) << project;
   }
+}
+
+// The invoice demo: a client's order rows in their order, with totals and formats, and the
+// greeting its conditions choose; the client without orders gets the other branch.
+TEST_F(Program, FormsTheInvoiceDemo) {
+  QFile::copy(QStringLiteral(TSF_EXAMPLES_DIR "/invoice.htm"), dir_.filePath("invoice.htm"));
+  Write("invoice.tsf", "[Project]\r\nName=Invoices\r\n[DataStorage]\r\nIsTable=1\r\n"
+                       "TableFilename=" TSF_EXAMPLES_DIR "/clients.dbf\r\n"
+                       "[DocumentTemplate]\r\nFilename=invoice.htm\r\n[Details]\r\nNames=ORDERS\r\n"
+                       "[Detail ORDERS]\r\nTableFilename=" TSF_EXAMPLES_DIR "/orders.dbf\r\n"
+                       "DetailKey=CLIENT\r\nMasterKey=NAME\r\nOrderBy=POS\r\n");
+  const auto formed = [&](int record) {
+    const Outcome run = Start({QStringLiteral("--form"), QStringLiteral("invoice.tsf"),
+                               QStringLiteral("--record"), QString::number(record)});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    QFile file(run.out.trimmed());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << run.out.toStdString();
+    return QString::fromUtf8(file.readAll());
+  };
+  const QString first = formed(1);
+  for (const char* part :
+       {"Dear Mr Иванов Иван Иванович,\n</p>", "for the 2 items below we ask you to pay 47.25.",
+        "<tr><td>1</td><td>Картридж</td><td class=\"n\">8</td><td class=\"n\">46.75</td></tr>\n"
+        "<tr><td>2</td><td>Бумага A4, пачка</td><td class=\"n\">1</td><td class=\"n\">0.50</td>",
+        "on average 23.63.", "you get 5% off", "Born: 14 July 1965\nAddress: "})
+    EXPECT_TRUE(first.contains(QString::fromUtf8(part))) << part << "\n" << first.toStdString();
+  EXPECT_FALSE(first.contains(QStringLiteral("![")));
+  const QString sixth = formed(6);
+  EXPECT_TRUE(sixth.contains(QStringLiteral("There is nothing to invoice this month.")));
+  EXPECT_FALSE(sixth.contains(QStringLiteral("<table>")));
 }
 
 TEST_F(Program, CheckPrintsEachFindingOfABrokenProjectAndFails) {

@@ -62,6 +62,13 @@ const CheckCase kCases[] = {
      "<meta charset=\"utf-8\">\n<p>![имя] ![Имя2] ![FIELD_SUBSTR(NAME,%,1)]",
      "t.htm:2:14: error: \"Имя2\" is no field, keyword or function; did you mean \"ИМЯ\"?\n"
      "t.htm:2:25: warning: FIELD_SUBSTR: the start \"%\" is no whole number, so it starts at 1"},
+    {"UTF-8 template: bytes that are no UTF-8 shown as they are",
+     "\xEF\xBB\xBF![NA\xE2\x82ME] ![\xFFNAME]",
+     "t.htm:1:4: error: \"NA\\xE2\\x82ME\" is no field, keyword or function; did you mean "
+     "\"NAME\"?\n"
+     "t.htm:1:14: error: \"\\xFFNAME\" is no field, keyword or function; did you mean \"NAME\"?"},
+    {"control bytes in a name shown escaped", "![NA\x01ME]",
+     "t.htm:1:1: error: \"NA\\x01ME\" is no field, keyword or function; did you mean \"NAME\"?"},
 };
 
 class TemplateChecker : public ::testing::TestWithParam<CheckCase> {};
@@ -118,6 +125,84 @@ TEST(TemplateCheckerPlaces, EveryFindingPointsAtATag) {
     }
   }
   EXPECT_GT(checked, 2000);  // the templates do hold mistakes
+}
+
+// A template that goes wrong everywhere shows its first findings and a count of the rest, which is
+// an error when any of the rest is one.
+TEST(TemplateCheckerCap, ShowsTheFirstHundredAndCountsTheRest) {
+  const auto repeat = [](std::string_view piece, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += piece;
+    return text;
+  };
+  const struct {
+    std::string text;
+    const char* last;  // the count, at the place of the first finding left out
+  } cases[] = {
+      {repeat("![", 1000), "t.htm:1:201: error: and 900 more"},
+      {repeat("![]\n", 150) + "![NAM]", "t.htm:101:1: error: and 51 more"},
+      {repeat("![] ", 101), "t.htm:1:401: warning: and 1 more"},
+  };
+  const std::vector<CheckedField> fields{{"NAME", false}};
+  for (const auto& c : cases) {
+    const std::vector<Finding> findings = CheckTemplate("t.htm", c.text, fields);
+    ASSERT_EQ(findings.size(), 101u);
+    EXPECT_EQ(FindingLine(findings.back()).toStdString(), c.last);
+  }
+  EXPECT_EQ(CheckTemplate("t.htm", repeat("![", 100), fields).size(), 100u);
+}
+
+// Conditions, loops, totals and formats: each mistake that forming passes over, at its tag.
+TEST(TemplateCheckerWords, ReportEachMistakeAtItsTag) {
+  const std::vector<CheckedField> fields{{"ID", false}, {"NAME", false}, {"VIP", false}};
+  const std::vector<DetailSchema> details{{"ORDERS", {"CLIENT_ID", "ITEM", "PRICE"}}};
+  const struct {
+    const char* text;
+    const char* lines;
+  } cases[] = {
+      {"![IF VIP AND NOT (ID > 2)]![ELSEIF NAME = \"x\"]![ELSE]![ENDIF]\n"
+       "![FOR ORDERS]![ORDERS.#] ![ORDERS.ITEM] ![FIELD_SUBSTR(ORDERS.ITEM,1,2)]![ENDFOR]\n"
+       "![COUNT(ORDERS)] ![FORMAT(SUM(ORDERS.PRICE), \"#,##0.00\")] ![FORMAT(ID, \"0\")]",
+       ""},
+      {"a![ENDIF]\n![ELSE]![ENDFOR]![ELSEIF ID]",
+       "t.htm:1:2: error: ENDIF without IF: it writes nothing\n"
+       "t.htm:2:1: error: ELSE without IF: it writes nothing\n"
+       "t.htm:2:8: error: ENDFOR without FOR: it writes nothing\n"
+       "t.htm:2:17: error: ELSEIF without IF: it writes nothing"},
+      {"![IF VIP]\n![FOR ORDERS]x",
+       "t.htm:1:1: error: IF without ENDIF: it runs to the end of the template\n"
+       "t.htm:2:1: error: FOR without ENDFOR: it runs to the end of the template"},
+      {"![FOR ORDERS]![IF VIP]![ENDFOR]",
+       "t.htm:1:14: error: IF without ENDIF: it ends at the ENDFOR of its loop"},
+      {"![IF VIP]![ELSE]![ELSE]![ENDIF]",
+       "t.htm:1:17: error: ELSE after ELSE: it writes nothing"},
+      {"![IF ID = ]![ENDIF]",
+       "t.htm:1:1: error: IF: the condition cannot be read, so it is false"},
+      {"![IF NAM = 1]![ENDIF]",
+       "t.htm:1:1: error: \"NAM\" is no field; did you mean \"NAME\"?"},
+      {"![FOR ORDRES]![ENDFOR]",
+       "t.htm:1:1: error: FOR: \"ORDRES\" is no detail table; did you mean \"ORDERS\"?"},
+      {"![FOR ORDERS]![ORDERS.ITME]![ENDFOR]",
+       "t.htm:1:14: error: \"ORDERS.ITME\" is no field of the detail table \"ORDERS\"; did you "
+       "mean \"ITEM\"?"},
+      {"![ORDERS.ITEM] ![ORDERS.#]",
+       "t.htm:1:1: error: \"ORDERS.ITEM\" stands outside a loop over \"ORDERS\", so it writes "
+       "nothing\n"
+       "t.htm:1:16: error: \"ORDERS.#\" stands outside a loop over \"ORDERS\", so it writes "
+       "nothing"},
+      {"![SUM(ORDERS.PRCE)] ![COUNT(ORDRS)]",
+       "t.htm:1:1: error: \"ORDERS.PRCE\" is no field of the detail table \"ORDERS\"; did you "
+       "mean \"PRICE\"?\n"
+       "t.htm:1:21: error: COUNT: \"ORDRS\" is no detail table; did you mean \"ORDERS\"?"},
+      {"![FORMAT(NAM, \"0\")]",
+       "t.htm:1:1: error: FORMAT: \"NAM\" is no field or total; did you mean \"NAME\"?"},
+  };
+  for (const auto& c : cases) {
+    QStringList lines;
+    for (const Finding& f : CheckTemplate("t.htm", c.text, fields, details))
+      lines << FindingLine(f);
+    EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(), c.lines) << c.text;
+  }
 }
 
 TEST(TemplateCheckerLevels, OnlyErrorsFailTheCheck) {

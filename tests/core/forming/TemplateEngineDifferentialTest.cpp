@@ -231,5 +231,36 @@ TEST(TemplateEngineDifferential, KeptTemplatesFormWhatThePlainAlgorithmForms) {
   EXPECT_TRUE(prompts.shown.empty());
 }
 
+// Templates whose tags run on far, to a distant "]" or to the end, where the engine reuses what it
+// found for the tags before: long runs of markers, blanks and calls, few close characters.
+TEST(TemplateEngineDifferential, LongTagsFormWhatThePlainAlgorithmForms) {
+  static const char* const pieces[] = {"![",    "![",  " ",     "\t",   "NAME",     "name ",
+                                       "Code",  "x",   ",",     ")",    "(",        "1",
+                                       "birth", "\xD0", "\xE2\x82", "\xD0\x94", "DATE2STR(",
+                                       "DRAW_CHECKBOX(", "FIELD_SUBSTR(", "!SHORTDATE"};
+  std::mt19937 rng(808);
+  auto table = GeneratedTable();
+  const RegionalSettings regional = RegionalSettings::Fixed();
+  test::ScriptedPrompts prompts;
+  TemplateEngine engine;
+  const QDateTime start(QDate(2023, 12, 31), QTime(23, 59, 57));
+  for (int t = 0; t < 200; ++t) {
+    std::string text = t % 2 ? "<meta charset=utf-8>" : "";
+    for (int n = 100 + static_cast<int>(rng() % 700); n > 0; --n) {
+      text += rng() % 400 == 0 ? "]" : pieces[rng() % std::size(pieces)];
+      if (rng() % 300 == 0) text += std::string(rng() % 200, ' ');
+    }
+    int engineTicks = 0, referenceTicks = 0;
+    FormingContext context{*table, false, regional, [&] { return start.addSecs(engineTicks++); },
+                           prompts, nullptr};
+    const std::string expected = test::ReferenceForm(
+        *table, false, regional, [&] { return start.addSecs(referenceTicks++); }, text, "![", ']');
+    const std::string formed(
+        engine.Form(context, text, static_cast<std::uint32_t>(text.size()), "![", ']'));
+    ASSERT_EQ(formed, expected) << "template #" << t << ": " << ::testing::PrintToString(text);
+    ASSERT_EQ(engineTicks, referenceTicks);
+  }
+}
+
 }  // namespace
 }  // namespace tsf

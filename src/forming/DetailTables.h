@@ -1,0 +1,67 @@
+#pragma once
+// The detail tables of a project: tables whose rows belong to a record of the master table by
+// key fields, for the loops and totals of templates. Each is indexed once when it is added (key
+// to row positions, in the project's order), so the rows of one master record cost what they are,
+// whatever the table's size.
+#include "forming/TemplateLanguage.h"
+#include "table/TableEngine.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tsf {
+
+// A detail table as the project names it.
+struct DetailSpec {
+  std::string name;       // used in templates
+  std::string tableName;  // a table file in table mode, a table of the database in database mode
+  std::vector<std::string> detailKeys, masterKeys;  // matched in pairs
+  std::string orderBy;                              // optional
+};
+
+// A detail table that cannot be used: a key or order field it lacks, keys that do not pair.
+class DetailError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class DetailTables final {
+ public:
+  DetailTables();
+  ~DetailTables();
+  DetailTables(const DetailTables&) = delete;
+  DetailTables& operator=(const DetailTables&) = delete;
+
+  // Takes an open table and indexes it; DetailError when the spec does not fit the two tables.
+  void Add(const DetailSpec& spec, std::unique_ptr<TableEngine> table, TableEngine& master);
+  void Clear();
+
+  bool Empty() const { return details_.empty(); }
+  const std::vector<DetailSchema>& Schema() const { return schema_; }
+  // Changes with every Add and Clear; never repeats in a process.
+  std::uint64_t Id() const { return id_; }
+  TableEngine& Table(int detail) { return *details_.at(static_cast<std::size_t>(detail)).table; }
+  // The positions of the detail's rows that belong to the master's current record, in order.
+  const std::vector<std::int64_t>& RowsOf(int detail, TableEngine& master);
+
+ private:
+  struct Detail {
+    DetailSpec spec;
+    std::unique_ptr<TableEngine> table;
+    std::unordered_map<std::string, std::vector<std::int64_t>> rows;
+  };
+  void Index(Detail& detail);
+
+  std::vector<Detail> details_;
+  std::vector<DetailSchema> schema_;
+  std::uint64_t id_ = 0;
+};
+
+// The text that joins key values: each trimmed, a unit separator between them.
+std::string KeyText(const std::vector<std::string_view>& values);
+
+}  // namespace tsf

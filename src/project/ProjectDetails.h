@@ -1,0 +1,42 @@
+#pragma once
+// The detail tables a project names, for the loops and totals of its templates:
+//
+//   [Details]
+//   Names=ORDERS;PAYMENTS
+//   [Detail ORDERS]
+//   TableFilename=orders.dbf
+//   DetailKey=CLIENT_ID
+//   MasterKey=ID
+//   OrderBy=POS
+//
+// Key fields are separated by ";" and matched in pairs; OrderBy may be left out. A project
+// without these sections reads and writes as one that has never had them.
+#include "base/RegionalSettings.h"
+#include "forming/DetailTables.h"
+#include "project/ProjectFile.h"
+
+#include <QString>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tsf {
+
+std::vector<DetailSpec> ReadDetailSpecs(const ProjectFile& file);
+
+// The values that write `specs`; the section names live in `storage` while they are written.
+std::vector<IniValue> DetailSpecValues(const std::vector<DetailSpec>& specs,
+                                       std::deque<std::string>& storage);
+
+// The detail tables opened and indexed beside the open master table: its database, or its
+// folder's rules for a table file. On failure the message says which detail table and why.
+struct DetailOpenError {
+  std::size_t spec;  // the entry of the spec that failed
+  QString message;
+};
+std::optional<DetailOpenError> OpenDetails(const ProjectFile& file,
+                                           const std::vector<DetailSpec>& specs,
+                                           TableEngine& master, const RegionalSettings& regional,
+                                           DetailTables& details);
+
+}  // namespace tsf

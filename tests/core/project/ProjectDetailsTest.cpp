@@ -1,0 +1,110 @@
+// The detail tables a project file names: read and written as the file keeps them, and opened
+// beside the master table, refused with the reason when they do not fit.
+#include "TestFiles.h"
+#include "project/ProjectDetails.h"
+#include "table/DbfBackend.h"
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace tsf {
+namespace {
+
+class ProjectDetailsTest : public ::testing::Test {
+ protected:
+  std::string PathOf(const std::string& name) const {
+    return dir_.path().toStdString() + "/" + name;
+  }
+  std::string Put(const std::string& name, const std::string& content) const {
+    std::ofstream(PathOf(name), std::ios::binary) << content;
+    return PathOf(name);
+  }
+  // A master of two clients and orders of the first, out of their POS order.
+  void MakeTables() {
+    CreateDbfTable(PathOf("clients.dbf"), {{"ID", 'N', 4}, {"NAME", 'C', 10}});
+    CreateDbfTable(PathOf("orders.dbf"), {{"CLIENT_ID", 'N', 4}, {"POS", 'N', 3}, {"ITEM", 'C', 10}});
+    TableEngine clients, orders;
+    clients.SetTableName(PathOf("clients.dbf"));
+    clients.Open();
+    for (int id : {1, 2}) {
+      clients.Append();
+      clients.FieldByName("ID").SetAsInteger(id);
+      clients.Post();
+    }
+    orders.SetTableName(PathOf("orders.dbf"));
+    orders.Open();
+    for (auto [id, pos] : {std::pair{1, 3}, {1, 1}, {3, 1}, {1, 2}}) {
+      orders.Append();
+      orders.FieldByName("CLIENT_ID").SetAsInteger(id);
+      orders.FieldByName("POS").SetAsInteger(pos);
+      orders.Post();
+    }
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(ProjectDetailsTest, AreReadAndWrittenAsTheFileKeepsThem) {
+  const std::string path = Put("p.tsf",
+                               "[Project]\r\nName=x\r\n[Details]\r\nNames=ORDERS; PAYMENTS\r\n"
+                               "[Detail ORDERS]\r\nTableFilename=orders.dbf\r\n"
+                               "DetailKey=CLIENT_ID;YEAR\r\nMasterKey=ID;YEAR\r\nOrderBy=POS\r\n"
+                               "[Detail PAYMENTS]\r\nTableFilename=pay.db\r\nDetailKey=C\r\n"
+                               "MasterKey=ID\r\n");
+  ProjectFile file(path);
+  const std::vector<DetailSpec> specs = ReadDetailSpecs(file);
+  ASSERT_EQ(specs.size(), 2u);
+  EXPECT_EQ(specs[0].name, "ORDERS");
+  EXPECT_EQ(specs[0].tableName, "orders.dbf");
+  EXPECT_EQ(specs[0].detailKeys, (std::vector<std::string>{"CLIENT_ID", "YEAR"}));
+  EXPECT_EQ(specs[0].masterKeys, (std::vector<std::string>{"ID", "YEAR"}));
+  EXPECT_EQ(specs[0].orderBy, "POS");
+  EXPECT_EQ(specs[1].name, "PAYMENTS");
+  EXPECT_EQ(specs[1].orderBy, "");
+
+  // Written into another project and read back: the same specs.
+  ProjectFile other(Put("q.tsf", "[Project]\r\nName=y\r\n"));
+  std::deque<std::string> storage;
+  other.Write(DetailSpecValues(specs, storage));
+  const std::vector<DetailSpec> again = ReadDetailSpecs(other);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0].detailKeys, specs[0].detailKeys);
+  EXPECT_EQ(again[1].tableName, "pay.db");
+  EXPECT_EQ(ReadDetailSpecs(ProjectFile(Put("r.tsf", "[Project]\r\nName=z\r\n"))).size(), 0u);
+}
+
+TEST_F(ProjectDetailsTest, OpenBesideTheMasterAndKeepTheirOrder) {
+  MakeTables();
+  ProjectFile file(Put("p.tsf", "[DataStorage]\r\nIsTable=1\r\n"));
+  TableEngine master;
+  master.SetTableName(PathOf("clients.dbf"));
+  master.Open();
+  DetailTables details;
+  const DetailSpec spec{"Orders", PathOf("orders.dbf"), {"CLIENT_ID"}, {"ID"}, "POS"};
+  ASSERT_FALSE(OpenDetails(file, {spec}, master, RegionalSettings::Fixed(), details));
+  EXPECT_EQ(details.Schema().at(0).name, "ORDERS");
+  EXPECT_EQ(details.RowsOf(0, master), (std::vector<std::int64_t>{1, 3, 0}));
+  master.Next();
+  EXPECT_TRUE(details.RowsOf(0, master).empty());
+
+  const struct {
+    DetailSpec spec;
+    const char* reason;
+  } refused[] = {
+      {{"Orders", PathOf("missing.dbf"), {"CLIENT_ID"}, {"ID"}, ""}, "missing.dbf"},
+      {{"Orders", PathOf("orders.dbf"), {"CLIENT"}, {"ID"}, ""}, "\"CLIENT\" is no field"},
+      {{"Orders", PathOf("orders.dbf"), {"CLIENT_ID"}, {"IDENT"}, ""}, "\"IDENT\" is no field"},
+      {{"Orders", PathOf("orders.dbf"), {"CLIENT_ID"}, {"ID"}, "WHEN"}, "\"WHEN\" is no field"},
+  };
+  for (const auto& r : refused) {
+    const auto failed = OpenDetails(file, {r.spec}, master, RegionalSettings::Fixed(), details);
+    ASSERT_TRUE(failed) << r.reason;
+    EXPECT_TRUE(failed->message.startsWith(QStringLiteral("The detail table \"Orders\"")));
+    EXPECT_TRUE(failed->message.contains(QString::fromUtf8(r.reason))) << failed->message.toStdString();
+    EXPECT_TRUE(details.Empty());
+  }
+}
+
+}  // namespace
+}  // namespace tsf
