@@ -130,6 +130,9 @@ const Option kOptions[] = {
      "check the project's templates: one line a finding, PATH:LINE:COLUMN: error|warning: TEXT",
      kCheckJob, [](CommandLine& c, const QString& v, std::string&) { return c.project = v, true; },
      nullptr},
+    {"--verbose", nullptr, "also a note a table field with the type read for it", kCheckJob,
+     [](CommandLine& c, const QString&, std::string&) { return c.verbose = true, true; },
+     "--check"},
     {"--help", nullptr, "show this help and end", kEveryJob, nullptr, nullptr},
     {"--version", nullptr, "show the version and end", kEveryJob, nullptr, nullptr},
 };
@@ -140,7 +143,7 @@ constexpr const char* kForms[] = {
     "--form [--record] [--document | --all]",
     "--form --records [--document | --all] --out [--name] [--format] [--shard]",
     "--form --records [--document | --all] --pdf [--shard]",
-    "--check",
+    "--check [--verbose]",
     "--help | --version",
 };
 

@@ -41,6 +41,7 @@ struct CommandLine {
   QString namePattern;  // HtmlFiles, PdfFiles; empty: "R-K.htm"
   QString pdfFile;      // CombinedPdf
   std::optional<Shard> shard;
+  bool verbose = false;  // Check: a note a table field with its type
 
   // The window, or a job that renders pages with WebEngine: these need the window libraries.
   bool NeedsWindowLibraries() const {
