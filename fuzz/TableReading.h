@@ -25,9 +25,10 @@ inline void ReadEveryField(TableEngine& table) {
   }
 }
 
-inline void OpenAndRead(const std::string& path, bool append) {
+inline void OpenAndRead(const std::string& path, bool append, const TableOptions& options = {}) {
   TableEngine table;
   table.SetRegionalSettings(RegionalSettings::Fixed());
+  table.SetTableOptions(options);
   table.SetTableName(path);
   try {
     table.Open();

@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libctemplate-dev
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils
   libqpdf-dev qpdf cups-client wkhtmltopdf
+  libcsv-dev libquazip1-qt6-dev python3-openpyxl python3-odf
   desktop-file-utils shared-mime-info dpkg-dev file
   clang libclang-rt-14-dev
 )

@@ -1,8 +1,10 @@
 // Writes the demo tables into a folder (the source tree's examples folder by default): clients.dbf (+ .dbt,
-// code page 1251), clients866.dbf (+ .dbt, code page 866), clients.sqlite and orders.dbf, the
-// invoice demo's rows of each client (by name). Record 3 holds
+// code page 1251), clients866.dbf (+ .dbt, code page 866), clients.sqlite, orders.dbf (the
+// invoice demo's rows of each client, by name) and clients.csv (UTF-8, semicolons;
+// examples/tools/make_demo_xlsx.py makes clients.xlsx from it). Record 3 holds
 // values found nowhere else, which the end-to-end test looks for in the printed document.
 #include "base/AnsiText.h"
+#include "table/CsvText.h"
 #include "table/DbfBackend.h"
 #include "table/TableEngine.h"
 
@@ -132,6 +134,29 @@ void MakeSqlite(const QString& dir) {
   Fill(table, [](const QString& s) { return tsf::ToAnsi(s); });
 }
 
+// The text table as a spreadsheet program exports it: UTF-8 with a byte-order mark, semicolons,
+// ISO dates, CR LF. The third client's note keeps a line break inside its quotes.
+void MakeCsv(const QString& dir) {
+  std::string text = "\xEF\xBB\xBFNAME;SEX;BIRTH;CITY;ADDRESS;ZIP;BALANCE;ORDERS;VIP;NOTES\r\n";
+  for (const Client& c : kClients) {
+    const std::string note = &c == &kClients[2] ? "Prefers invoices by post.\nCall before noon."
+                                                : (c.notes ? c.notes : "");
+    const std::string fields[] = {c.name, c.sex, c.birth.toString(Qt::ISODate).toStdString(),
+                                  c.city, c.address, c.zip,
+                                  QString::number(c.balance, 'f', 2).toStdString(),
+                                  std::to_string(c.orders), c.vip ? "true" : "false", note};
+    for (std::size_t k = 0; k < std::size(fields); ++k) {
+      if (k) text += ';';
+      tsf::AppendCsvField(text, fields[k], ';', false);
+    }
+    text += "\r\n";
+  }
+  QFile file(dir + "/clients.csv");
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+    throw tsf::TableError("Cannot write " + tsf::ToPath(file.fileName()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +167,7 @@ int main(int argc, char** argv) {
     MakeDbf(dir, QStringLiteral("clients866"), tsf::kDbfCodePage866, [](const QString& s) { return tsf::ToOem(s); });
     MakeSqlite(dir);
     MakeOrders(dir);
+    MakeCsv(dir);
   } catch (const tsf::TableError& e) {
     std::fprintf(stderr, "make_demo: %s\n", e.what());
     return 1;

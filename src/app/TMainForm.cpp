@@ -23,6 +23,7 @@
 #include "table/BrowseColumns.h"
 #include "table/TBrowseForm.h"
 #include "table/TGoToRecordForm.h"
+#include "table/RecordInput.h"
 #include "table/TInsertRecordForm.h"
 #include "table/TSearchForm.h"
 #include "viewer/WebEnginePdfRenderer.h"
@@ -395,7 +396,7 @@ void TMainForm::TableBrowseToolButtonClick() {
 }
 
 void TMainForm::AddRecordToolButtonClick() {
-  if (!session_->RequireProject()) return;
+  if (!session_->RequireProject() || RefuseUnwritableTable(MyTable, *seams_.prompts)) return;
   InsertRecordForm->Fill(RecordSettings());
   if (InsertRecordForm->exec() == QDialog::Accepted) session_->Reform();
 }

@@ -63,7 +63,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out) {
   return ReadResult::Ok;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
+bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>& write) {
   std::string target = path;
   struct stat st {};
   bool exists = ::lstat(path.c_str(), &st) == 0;
@@ -92,11 +92,15 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     // Root keeps the file its owner's; a failure here only changes who owns it.
     [[maybe_unused]] const int ignored = ::fchown(fd, st.st_uid, st.st_gid);
   }
-  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = ok && write(fd) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+  return ReplaceFileWith(path, [&bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
 bool IsExistingFile(const std::string& path) {

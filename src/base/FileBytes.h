@@ -1,6 +1,7 @@
 #pragma once
 // Whole files as bytes: read at once, and rewritten as one step so a failure never leaves half a
 // file. The project file and the favorites file are kept this way.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out);
 // followed and stays a link; the file keeps its mode bits. A file whose owner may not write it
 // is refused, even when the system would let the caller (root) write it anyway.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+// The same with the content written by `write` into the temporary file's descriptor, for a file
+// too large to hold twice; `write` returns false on a failure (errno tells).
+bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>& write);
 
 // Writes every byte to `fd`, going on after an interrupted call; false on an error (errno tells).
 bool WriteAll(int fd, std::string_view bytes);

@@ -151,6 +151,9 @@ const Option kOptions[] = {
      "check the project's templates: one line a finding, PATH:LINE:COLUMN: error|warning: TEXT",
      kCheckJob, [](CommandLine& c, const QString& v, std::string&) { return c.project = v, true; },
      nullptr},
+    {"--verbose", nullptr, "also a note a table field with the type read for it", kCheckJob,
+     [](CommandLine& c, const QString&, std::string&) { return c.verbose = true, true; },
+     "--check"},
     {"--help", nullptr, "show this help and end", kEveryJob, nullptr, nullptr},
     {"--version", nullptr, "show the version and end", kEveryJob, nullptr, nullptr},
 };
@@ -165,7 +168,7 @@ constexpr const char* kForms[] = {
     "--form --records [--document | --all] --labels [--start] --pdf [--header] [--footer] "
     "[--outline] [--shard]",
     "--labels list",
-    "--check",
+    "--check [--verbose]",
     "--help | --version",
 };
 

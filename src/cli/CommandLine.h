@@ -46,6 +46,7 @@ struct CommandLine {
   int startLabel = 1;  // 1-based
   QString header, footer;  // PDF outputs
   bool outline = false;    // CombinedPdf
+  bool verbose = false;  // Check: a note a table field with its type
 
   // The window, or a job that renders pages with WebEngine: these need the window libraries.
   bool NeedsWindowLibraries() const {

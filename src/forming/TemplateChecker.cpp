@@ -387,8 +387,9 @@ QString FindingLine(const Finding& finding) {
   // One arg() call: a "%" in a path or a name stays as it is.
   return QStringLiteral("%1:%2:%3: %4: %5")
       .arg(FromPath(finding.path), QString::number(finding.line), QString::number(finding.column),
-           finding.level == FindingLevel::Error ? QStringLiteral("error")
-                                                : QStringLiteral("warning"),
+           finding.level == FindingLevel::Error     ? QStringLiteral("error")
+           : finding.level == FindingLevel::Warning ? QStringLiteral("warning")
+                                                    : QStringLiteral("note"),
            finding.text);
 }
 

@@ -11,7 +11,8 @@
 
 namespace tsf {
 
-enum class FindingLevel { Error, Warning };
+// A note only informs: what --check --verbose adds.
+enum class FindingLevel { Error, Warning, Note };
 
 struct Finding {
   std::string path;  // the file as the project names it

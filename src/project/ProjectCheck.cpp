@@ -6,6 +6,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectDetails.h"
 #include "project/ProjectOpening.h"
+#include "table/FieldTypeDescriptions.h"
 
 #include <optional>
 
@@ -101,10 +102,29 @@ void CheckTemplates(const ProjectPlaces& places, const std::vector<std::string>&
   }
 }
 
+// The store's warnings, and with `verbose` each field's type, at the project's table.
+void TableFindings(const ProjectPlaces& places, TableEngine& table,
+                   const RegionalSettings& regional, bool verbose, std::vector<Finding>& findings) {
+  for (const std::string& warning : table.ReadingWarnings()) {
+    Finding f = places.AtKey("DataStorage", "TableFilename", FromAnsi(warning));
+    f.level = FindingLevel::Warning;
+    findings.push_back(std::move(f));
+  }
+  if (!verbose) return;
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    const FieldDef& field = table.FieldDefAt(i);
+    Finding f = places.AtKey(
+        "DataStorage", "TableFilename",
+        FromAnsi("field " + field.name + ": " + FieldTypeDescription(field.type, regional)));
+    f.level = FindingLevel::Note;
+    findings.push_back(std::move(f));
+  }
+}
+
 }  // namespace
 
-std::vector<Finding> CheckProject(const std::string& projectPath,
-                                  const RegionalSettings& regional) {
+std::vector<Finding> CheckProject(const std::string& projectPath, const RegionalSettings& regional,
+                                  bool verbose) {
   if (!IsExistingFile(projectPath))
     return {Finding{projectPath, 1, 1, FindingLevel::Error,
                     FileDoesNotExistMessage(FromPath(projectPath))}};
@@ -120,6 +140,7 @@ std::vector<Finding> CheckProject(const std::string& projectPath,
   try {
     OpenTableOf(file, table, regional);
     fields = CheckedFieldsOf(table);
+    TableFindings(places, table, regional, verbose, findings);
   } catch (const std::exception&) {
     findings.push_back(places.AtKey("DataStorage", "TableFilename", kTableOpenFailedMessage));
   }

@@ -13,8 +13,11 @@
 namespace tsf {
 
 // The project as opening it would find it: a missing file, an empty name, a table that does not
-// open and a missing template are errors in the window's words; then each template's findings.
-std::vector<Finding> CheckProject(const std::string& projectPath, const RegionalSettings& regional);
+// open and a missing template are errors in the window's words; what the table's store noticed
+// while reading it is a warning; then each template's findings. With `verbose`, a note a field
+// tells its type, so a user sees why a date keyword writes nothing for a column.
+std::vector<Finding> CheckProject(const std::string& projectPath, const RegionalSettings& regional,
+                                  bool verbose = false);
 
 // The open project's templates, read again from their files, against the open table.
 std::vector<Finding> CheckOpenProject(const ProjectState& state, TableEngine& table,

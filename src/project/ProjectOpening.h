@@ -21,6 +21,10 @@ inline const QString kTableOpenFailedMessage =
 // "File PATH does not exist!"
 QString FileDoesNotExistMessage(const QString& path);
 
+// The optional keys of a table file: a text table's delimiter (one character, or TAB), a
+// spreadsheet's sheet, and the project's code page.
+TableOptions TableOptionsOf(const ProjectFile& file);
+
 // Opens the table the project file names, with the regional settings; throws what the record
 // store throws when it cannot.
 void OpenTableOf(const ProjectFile& file, TableEngine& table, const RegionalSettings& regional);

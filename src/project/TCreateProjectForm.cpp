@@ -20,7 +20,13 @@ constexpr const char* kTableFilesHint =
 constexpr const char* kTableFileHint = "Put here a filename of table file (required)";
 constexpr const char* kDatabaseTableHint =
     "One (single) database table name (of filename) is to be entered here (required)";
-constexpr const char* kTableFilter = "All supported database formats (*.db, *dbf)|*.db;*dbf";
+// The system's own entry for its two table files follows the one that lists every kind.
+constexpr const char* kTableFilter =
+    "All supported tables (*.db, *.dbf, *.csv, *.tsv, *.txt, *.xlsx, *.ods)|"
+    "*.db;*.dbf;*.csv;*.tsv;*.txt;*.xlsx;*.ods|"
+    "All supported database formats (*.db, *dbf)|*.db;*dbf|"
+    "Text tables (*.csv, *.tsv, *.txt)|*.csv;*.tsv;*.txt|"
+    "Spreadsheets (*.xlsx, *.ods)|*.xlsx;*.ods";
 constexpr const char* kTemplateFilter =
     "HTML files (*.htm, *html)|*.htm;*.html;|Text files (*.txt)|*.txt|All files|*.*";
 

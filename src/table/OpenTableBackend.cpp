@@ -1,9 +1,11 @@
 // Which store a database name and a table name describe.
 #include "base/AnsiText.h"
+#include "table/CsvBackend.h"
 #include "table/DbfBackend.h"
 #include "table/DbfLayout.h"
 #include "table/ParadoxBackend.h"
 #include "table/ParadoxHeader.h"
+#include "table/SpreadsheetBackend.h"
 #include "table/SqlBackend.h"
 #include "table/TableBackend.h"
 
@@ -56,8 +58,17 @@ std::string FindInFolder(const std::string& folder, const std::string& name) {
   return found;
 }
 
-std::unique_ptr<TableBackend> OpenTableFile(const std::string& path) {
+bool IsTextTable(const std::string& ext) {
+  return ext == ".CSV" || ext == ".TSV" || ext == ".TXT";
+}
+bool IsSpreadsheet(const std::string& ext) { return ext == ".XLSX" || ext == ".ODS"; }
+
+std::unique_ptr<TableBackend> OpenTableFile(const std::string& path, const TableOptions& options) {
   const std::string ext = Extension(path);
+  if (IsTextTable(ext) || IsSpreadsheet(ext)) {
+    if (KindOf(path) != Kind::File) throw TableError("Table " + path + " does not exist");
+    return IsTextTable(ext) ? OpenCsvTable(path, options) : OpenSpreadsheetTable(path, options);
+  }
   if (ext == ".DBF") return OpenDbfTable(path);
   if (ext == ".DB") return OpenParadoxTable(path);
   if (KindOf(path) != Kind::File) {
@@ -73,10 +84,11 @@ std::unique_ptr<TableBackend> OpenTableFile(const std::string& path) {
   throw TableError("Table " + path + " is neither a dBase nor a Paradox table");
 }
 
-std::unique_ptr<TableBackend> OpenFolderTable(const std::string& folder, const std::string& table) {
+std::unique_ptr<TableBackend> OpenFolderTable(const std::string& folder, const std::string& table,
+                                              const TableOptions& options) {
   const std::string ext = Extension(table);
   std::string path;
-  if (ext == ".DBF" || ext == ".DB") {
+  if (ext == ".DBF" || ext == ".DB" || IsTextTable(ext) || IsSpreadsheet(ext)) {
     path = FindInFolder(folder, table);
   } else {
     path = FindInFolder(folder, table + ".dbf");
@@ -84,20 +96,21 @@ std::unique_ptr<TableBackend> OpenFolderTable(const std::string& folder, const s
     if (path.empty()) path = FindInFolder(folder, table);
   }
   if (path.empty()) throw TableError("Table " + table + " does not exist in folder " + folder);
-  return OpenTableFile(path);
+  return OpenTableFile(path, options);
 }
 
 }  // namespace
 
 std::unique_ptr<TableBackend> OpenTableBackend(const std::string& databaseName,
-                                               const std::string& tableName) {
+                                               const std::string& tableName,
+                                               const TableOptions& options) {
   const std::string database(AnsiTrim(databaseName));
   const std::string table(AnsiTrim(tableName));
   if (table.empty()) throw TableError("No table name is given");
-  if (database.empty()) return OpenTableFile(table);
+  if (database.empty()) return OpenTableFile(table, options);
   switch (KindOf(database)) {
     case Kind::Folder:
-      return OpenFolderTable(database, table);
+      return OpenFolderTable(database, table, options);
     case Kind::File:
       if (IsSqliteFile(database)) return OpenSqliteTable(database, table);
       throw TableError("Database " + database + " is not an SQLite database");

@@ -90,4 +90,10 @@ void AddRecord(TableEngine& table, const std::vector<std::string>& values,
   table.Last();
 }
 
+bool RefuseUnwritableTable(const TableEngine& table, Prompts& prompts) {
+  if (!table.Active() || table.WriteRefusal().empty()) return false;
+  prompts.Message(FromAnsi(table.WriteRefusal()), QStringLiteral("Error"), PromptIcon::Error);
+  return true;
+}
+
 }  // namespace tsf

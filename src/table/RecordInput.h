@@ -1,6 +1,7 @@
 #pragma once
 // Values typed into the new-record dialog: each converted by its field's type with the regional
 // settings, then stored together as one new record.
+#include "base/Prompts.h"
 #include "base/RegionalSettings.h"
 #include "table/TableEngine.h"
 
@@ -30,6 +31,10 @@ void AssignTypedValue(Field field, std::string_view value, const RecordInputSett
 // cancels the append, so nothing half-filled is left pending, and the error is raised again.
 void AddRecord(TableEngine& table, const std::vector<std::string>& values,
                const RecordInputSettings& settings);
+
+// A table that takes no new or changed records says so (caption "Error") before any dialog or
+// editor opens; true when it did.
+bool RefuseUnwritableTable(const TableEngine& table, Prompts& prompts);
 
 // Raised by AddRecord when the record was stored but the database table could not be opened
 // again; the table stays open as it was.

@@ -2,6 +2,7 @@
 
 #include "base/FixedDialog.h"
 #include "base/ToolPictures.h"
+#include "table/RecordInput.h"
 #include "table/TInsertRecordForm.h"
 #include "table/TSearchForm.h"
 #include "table/TableGridModel.h"
@@ -141,7 +142,7 @@ bool TBrowseForm::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if (key->key() == Qt::Key_Insert && mods == Qt::NoModifier) {
-      model_->InsertRow();
+      if (!RefuseUnwritableTable(seams_.table, seams_.prompts)) model_->InsertRow();
       return true;
     }
     if (key->key() == Qt::Key_Delete && mods == Qt::ControlModifier) {
@@ -158,6 +159,7 @@ bool TBrowseForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TBrowseForm::DeleteCurrentRecord() {
   if (!seams_.table.Active() || model_->rowCount() == 0) return;
+  if (RefuseUnwritableTable(seams_.table, seams_.prompts)) return;
   if (seams_.prompts.Message(QStringLiteral("Delete record?"), QStringLiteral("Confirm"),
                              PromptIcon::Question, PromptButtons::OkCancel) != PromptAnswer::Ok)
     return;
@@ -201,6 +203,7 @@ void TBrowseForm::AfterRecordDialog() {
 }
 
 void TBrowseForm::BitBtn1Click() {
+  if (RefuseUnwritableTable(seams_.table, seams_.prompts)) return;
   insertForm_.Fill(settings_);
   insertForm_.exec();
   AfterRecordDialog();

@@ -1,6 +1,7 @@
 #pragma once
 // What one kind of table store must offer the record store: its fields, its record count and
 // random access to records by position. The cursor rules live in TableEngine, not here.
+#include "base/RegionalSettings.h"
 #include "table/FieldType.h"
 
 #include <QDateTime>
@@ -86,11 +87,26 @@ class TableBackend {
   virtual void DeleteRecord(std::int64_t index) = 0;
   // True when the table lives in a database with a connection of its own (not a table file).
   virtual bool IsDatabase() const { return false; }
+  // Why the store takes no new, changed or deleted records, before anyone types one; empty when
+  // it does.
+  virtual std::string WriteRefusal() const { return {}; }
+  // What the store noticed while reading that the user should know (rows cut to the header's
+  // width): one line each.
+  virtual std::vector<std::string> ReadingWarnings() const { return {}; }
+};
+
+// What a project may say of how its table file reads, beyond its name.
+struct TableOptions {
+  char delimiter = 0;  // a text table's delimiter; 0 finds it from the first lines
+  std::string sheet;   // a spreadsheet's sheet; empty for the first
+  bool dos = false;    // the project's text is in code page 866, not 1251
+  RegionalSettings regional = RegionalSettings::Fixed();  // short dates in text tables
 };
 
 // Opens the store that a database name and table name describe: a table file, a table of a
 // folder, an SQLite file or an ODBC data source. Raises TableError with a clear message.
 std::unique_ptr<TableBackend> OpenTableBackend(const std::string& databaseName,
-                                               const std::string& tableName);
+                                               const std::string& tableName,
+                                               const TableOptions& options = {});
 
 }  // namespace tsf

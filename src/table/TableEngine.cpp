@@ -202,7 +202,18 @@ std::int64_t TableBackend::Scan(std::int64_t first, const std::vector<int>& fiel
 
 // ---- TableEngine -------------------------------------------------------------------------
 
-TableEngine::TableEngine() : factory_(OpenTableBackend), regional_(RegionalSettings::FromSystem()) {}
+// The table's options and regional settings as they are at each open.
+TableEngine::TableEngine()
+    : factory_([this](const std::string& db, const std::string& table) {
+        TableOptions options = options_;
+        options.regional = regional_;
+        return OpenTableBackend(db, table, options);
+      }),
+      regional_(RegionalSettings::FromSystem()) {}
+
+std::vector<std::string> TableEngine::ReadingWarnings() const {
+  return backend_ ? backend_->ReadingWarnings() : std::vector<std::string>();
+}
 TableEngine::~TableEngine() = default;
 
 void TableEngine::SetBackendFactory(BackendFactory factory) { factory_ = std::move(factory); }
@@ -227,6 +238,7 @@ void TableEngine::Open() {
 // a pass over it.
 void TableEngine::Adopt(std::unique_ptr<TableBackend> backend) {
   backend_ = std::move(backend);
+  writeRefusal_ = backend_->WriteRefusal();
   // Unique across every table of the process, so a field list is never mistaken for another's.
   static std::atomic<std::uint64_t> lastFieldListId{0};
   fieldListId_ = ++lastFieldListId;
@@ -248,6 +260,7 @@ void TableEngine::Adopt(std::unique_ptr<TableBackend> backend) {
 
 void TableEngine::Close() {
   backend_.reset();
+  writeRefusal_.clear();
   state_ = DataSetState::Inactive;
   index_ = -1;
   bof_ = eof_ = true;
@@ -437,8 +450,13 @@ Field TableEngine::FieldByName(std::string_view name) {
   throw TableError("Field '" + std::string(name) + "' not found");
 }
 
+void TableEngine::CheckWritable() const {
+  if (!writeRefusal_.empty()) throw TableError(writeRefusal_);
+}
+
 void TableEngine::Append() {
   CheckActive();
+  CheckWritable();
   if (state_ != DataSetState::Browse) Post();
   current_.assign(backend_->Fields().size(), FieldValue::Null());
   state_ = DataSetState::Insert;
@@ -450,6 +468,7 @@ void TableEngine::Append() {
 void TableEngine::Edit() {
   CheckActive();
   if (state_ != DataSetState::Browse) return;
+  CheckWritable();
   if (index_ < 0) return Append();
   state_ = DataSetState::Edit;
 }
@@ -481,6 +500,7 @@ void TableEngine::Cancel() {
 
 void TableEngine::Delete() {
   CheckActive();
+  CheckWritable();
   if (state_ == DataSetState::Insert) return Cancel();
   if (index_ < 0) throw TableError("Cannot perform this operation on an empty dataset");
   state_ = DataSetState::Browse;

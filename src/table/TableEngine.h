@@ -82,6 +82,13 @@ class TableEngine {
   // Tests replace the store with one of their own; the default is OpenTableBackend.
   void SetBackendFactory(BackendFactory factory);
   void SetRegionalSettings(const RegionalSettings& settings);
+  // How the next open reads a table file beyond its name (a text table's delimiter, a
+  // spreadsheet's sheet, the project's code page).
+  void SetTableOptions(TableOptions options) { options_ = std::move(options); }
+  // Why the open table takes no new, changed or deleted records; empty when it does.
+  const std::string& WriteRefusal() const { return writeRefusal_; }
+  // What the store noticed while reading the open table that the user should know.
+  std::vector<std::string> ReadingWarnings() const;
   const RegionalSettings& Regional() const { return regional_; }
 
   bool Active() const { return backend_ != nullptr; }
@@ -165,12 +172,15 @@ class TableEngine {
     if (!silent_) e.Fire();
   }
   void CheckEditing() const;
+  void CheckWritable() const;
   void Adopt(std::unique_ptr<TableBackend> backend);
 
   BackendFactory factory_;
   RegionalSettings regional_;
   std::unique_ptr<TableBackend> backend_;
   std::string databaseName_, tableName_;
+  TableOptions options_;
+  std::string writeRefusal_;
   std::vector<int> displayWidths_;
   std::int64_t index_ = -1;  // current record, -1 when empty
   bool bof_ = true, eof_ = true;

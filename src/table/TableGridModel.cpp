@@ -290,6 +290,8 @@ QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
+  // A table that takes no changes opens no cell editor.
+  if (!seams_.table.WriteRefusal().empty()) return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
   return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 

@@ -13,6 +13,15 @@ list(APPEND TSF_CORE_SOURCES
   table/ParadoxBackend.cpp
   table/SqlValues.cpp
   table/SqlBackend.cpp
+  table/TextEncoding.cpp
+  table/CsvText.cpp
+  table/ColumnTypes.cpp
+  table/CsvBackend.cpp
+  table/SpreadsheetArchive.cpp
+  table/SheetGrid.cpp
+  table/XlsxSheet.cpp
+  table/OdsSheet.cpp
+  table/SpreadsheetBackend.cpp
   table/FieldTypeDescriptions.cpp
   table/ValueText.cpp
   table/RecordInput.cpp

@@ -34,6 +34,8 @@ TEST(CommandLine, ParsesEachJobOrSaysWhyNot) {
       {{"--form", "d.tsf", "--records", "2-5", "--pdf", "o.pdf", "--shard", "2/3"},
        ProgramJob::Records, ""},
       {{"--check", "demo.tsf"}, ProgramJob::Check, ""},
+      {{"--check", "demo.tsf", "--verbose"}, ProgramJob::Check, ""},
+      {{"--form", "demo.tsf", "--verbose"}, ProgramJob::Window, "--verbose goes with --check"},
       {{"--form", "demo.tsf", "--bogus"}, ProgramJob::Form, "unknown option --bogus"},
       {{"demo.tsf", "-x"}, ProgramJob::Window, "unknown option -x"},
       {{"--check", "demo.tsf", "--form", "demo.tsf"}, ProgramJob::Window,
@@ -174,7 +176,8 @@ TEST_F(Program, AWrongCallSaysWhyThenGivesTheWholeUsage) {
 }
 
 TEST_F(Program, TheDemoProjectsAreClean) {
-  for (const char* project : {"demo.tsf", "demo866.tsf", "demo-sqlite.tsf", "invoice.tsf"}) {
+  for (const char* project : {"demo.tsf", "demo866.tsf", "demo-sqlite.tsf", "invoice.tsf",
+                              "demo-csv.tsf", "demo-xlsx.tsf"}) {
     const Outcome run = Start(
         {QStringLiteral("--check"), QStringLiteral(TSF_DEMO_DIR "/") + QLatin1String(project)});
     EXPECT_EQ(run.status, 0) << project;
@@ -211,6 +214,27 @@ TEST_F(Program, FormsTheInvoiceDemo) {
   const QString sixth = formed(6);
   EXPECT_TRUE(sixth.contains(QStringLiteral("There is nothing to invoice this month.")));
   EXPECT_FALSE(sixth.contains(QStringLiteral("<table>")));
+}
+
+TEST_F(Program, CheckWarnsOfCutRowsAndNamesTheTypesWhenVerbose) {
+  Write(QStringLiteral("members.csv"), "NAME;BORN;PAID\nAnn;2001-02-03;yes\nBob;x;no;extra\n");
+  Write(QStringLiteral("note.htm"), "<p>![NAME]</p>");
+  Write(QStringLiteral("members.tsf"),
+        "[Project]\r\nName=Members\r\n[DataStorage]\r\nIsTable=1\r\n"
+        "TableFilename=members.csv\r\nDelimiter=;\r\n[DocumentTemplate]\r\nFilename=note.htm\r\n");
+  const std::string warning =
+      "members.tsf:5:15: warning: 1 row has more fields than the header; the fields past it are "
+      "left out\n";
+  Outcome run = Start({QStringLiteral("--check"), QStringLiteral("members.tsf")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.toStdString(), warning);
+  run = Start(
+      {QStringLiteral("--check"), QStringLiteral("members.tsf"), QStringLiteral("--verbose")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.toStdString(), warning +
+                                       "members.tsf:5:15: note: field NAME: Text\n"
+                                       "members.tsf:5:15: note: field BORN: Text\n"
+                                       "members.tsf:5:15: note: field PAID: True or False\n");
 }
 
 TEST_F(Program, CheckPrintsEachFindingOfABrokenProjectAndFails) {

@@ -1,13 +1,15 @@
 // A record that Post stored survives the process: a child appends and posts records, reports
 // each, and is killed with SIGKILL as soon as it has reported the last; the table then holds
-// every record whole and is not damaged.
+// every record whole and is not damaged. A text table killed while it is rewritten is old or new.
 #include "TableTestSupport.h"
 #include "table/DbfBackend.h"
 #include "table/ParadoxBackend.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +113,59 @@ TEST_F(CrashSafety, SqliteTable) {
          {QStringLiteral("CREATE TABLE people (id INTEGER PRIMARY KEY, NAME TEXT, NOTE TEXT)")});
   ASSERT_EQ(PostAndKill(path, "people"), kPosted);
   ExpectEveryRecordWhole(path, "people");
+}
+
+TEST_F(CrashSafety, TextTable) {
+  const std::string path = In("t.csv");
+  std::ofstream(path) << "NAME,NOTE\n";
+  ASSERT_EQ(PostAndKill("", path), kPosted);
+  ExpectEveryRecordWhole("", path);
+}
+
+// A text table is rewritten whole for each change: killed at any moment, it holds the old
+// content or the new, never a part of either.
+TEST_F(CrashSafety, TextTableKilledWhileRewritingIsOldOrNew) {
+  const std::string path = In("big.csv");
+  std::string rest;
+  for (int i = 0; i < 40000; ++i) rest += std::to_string(i) + ",some text of a record\n";
+  auto content = [&rest](const char* first) {
+    return std::string("ID,NAME\n-1,") + first + "\n" + rest;
+  };
+  std::ofstream(path) << content("start");
+  const std::vector<std::string> allowed = {content("start"), content("even"), content("odd")};
+  for (int round = 0; round < 6; ++round) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipeFds[0]);
+      try {
+        auto t = OpenEngine("", path);
+        for (int i = 0;; ++i) {
+          t->Edit();
+          t->FieldByName("NAME").SetAsString(i % 2 ? "odd" : "even");
+          t->Post();
+          if (i == 0 && ::write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
+        }
+      } catch (...) {
+        _exit(3);
+      }
+    }
+    ::close(pipeFds[1]);
+    int n = 0;
+    ASSERT_EQ(::read(pipeFds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+    ::close(pipeFds[0]);
+    ::usleep(static_cast<useconds_t>(1000 + round * 3000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+    std::ifstream in(path, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), now), allowed.end())
+        << "round " << round << ": " << now.size() << " bytes";
+    EXPECT_EQ(OpenEngine("", path)->RecordCount(), 40001);
+  }
 }
 
 }  // namespace

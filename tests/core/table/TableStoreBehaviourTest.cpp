@@ -1,11 +1,12 @@
 // One behaviour table run against every real store: dBase, Paradox, a folder of tables, SQLite,
-// and PostgreSQL through ODBC. Each test makes an empty table with the store's own writer (or
+// PostgreSQL through ODBC, and text tables. Each test makes an empty table with the store's own writer (or
 // SQL), fills it through the record store and reads it back.
 #include "TableTestSupport.h"
 #include "table/DbfBackend.h"
 #include "table/ParadoxBackend.h"
 
 #include <QDir>
+#include <QFile>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -24,7 +25,7 @@ struct StoreCase {
   const char* label;
   std::function<Location(const std::string& dir)> make;  // empty table name: skip
   std::vector<FieldType> types;                          // NAME AGE SALARY BORN ACTIVE NOTES
-  const char* refusal;                                   // in the message when AGE is 100000
+  const char* refusal;  // in the message when AGE is 100000; null: a store without limits
 };
 
 void PrintTo(const StoreCase& store, std::ostream* os) { *os << store.label; }
@@ -39,6 +40,22 @@ Location MakeParadox(const std::string& dir) {
   CreateParadoxTable(dir + "/people.db", {{"NAME", 'A', 20}, {"AGE", 'S'}, {"SALARY", 'N'},
                                           {"BORN", 'D'}, {"ACTIVE", 'L'}, {"NOTES", 'M', 10}});
   return {"", dir + "/people.db", {}};
+}
+
+// A text table starts as its line of names; its types come from the values written into it.
+Location MakeCsv(const std::string& dir) {
+  QFile file(QString::fromStdString(dir + "/people.csv"));
+  file.open(QIODevice::WriteOnly);
+  file.write("NAME,AGE,SALARY,BORN,ACTIVE,NOTES\n");
+  return {"", dir + "/people.csv", {}};
+}
+
+// Tabs, a byte-order mark, CR LF and every field quoted: each kept through the changes.
+Location MakeTsv(const std::string& dir) {
+  QFile file(QString::fromStdString(dir + "/people.tsv"));
+  file.open(QIODevice::WriteOnly);
+  file.write("\xEF\xBB\xBF\"NAME\"\t\"AGE\"\t\"SALARY\"\t\"BORN\"\t\"ACTIVE\"\t\"NOTES\"\r\n");
+  return {"", dir + "/people.tsv", {}};
 }
 
 const char* kSqliteTable =
@@ -81,6 +98,8 @@ const StoreCase kStores[] = {
      {S, SI, F, D, B, M}, "out of range for field AGE"},
     {"SQLite", MakeSqlite, {S, I, F, D, B, M}, "CHECK constraint failed"},
     {"PostgreSQL", MakePostgres, {S, I, F, D, B, M}, "check constraint"},
+    {"Csv", MakeCsv, {S, I, F, D, B, S}, nullptr},
+    {"Tsv", MakeTsv, {S, I, F, D, B, S}, nullptr},
 };
 
 struct Row {
@@ -251,6 +270,7 @@ TEST_P(TableStore, EmptyTableHasBothFlagsAndTakesARecord) {
 }
 
 TEST_P(TableStore, RefusedPostCarriesTheStoresMessage) {
+  if (!GetParam().refusal) GTEST_SKIP() << "a text table takes any value of a field's type";
   auto t = Filled();
   t->Append();
   t->FieldByName("NAME").SetAsString("Too old");

@@ -34,8 +34,12 @@ const QString kTableFilesHint =
     QStringLiteral("Put here a filename or filenames of table files (required).");
 const QString kDatabaseHint = QStringLiteral(
     "One (single) database table name (of filename) is to be entered here (required)");
-const QString kTableFilter =
-    QStringLiteral("All supported database formats (*.db, *dbf)|*.db;*dbf");
+const QString kTableFilter = QStringLiteral(
+    "All supported tables (*.db, *.dbf, *.csv, *.tsv, *.txt, *.xlsx, *.ods)|"
+    "*.db;*.dbf;*.csv;*.tsv;*.txt;*.xlsx;*.ods|"
+    "All supported database formats (*.db, *dbf)|*.db;*dbf|"
+    "Text tables (*.csv, *.tsv, *.txt)|*.csv;*.tsv;*.txt|"
+    "Spreadsheets (*.xlsx, *.ods)|*.xlsx;*.ods");
 
 void Write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
