@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libctemplate-dev
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils
   libqpdf-dev cups-client
+  libzint-dev zbar-tools
   desktop-file-utils shared-mime-info dpkg-dev file
   clang libclang-rt-14-dev
 )

@@ -9,7 +9,16 @@
 
 namespace tsf {
 
-enum class TagKind : std::uint8_t { Nothing, Field, Keyword, Date2Str, Checkbox, Substr };
+enum class TagKind : std::uint8_t {
+  Nothing,
+  Field,
+  Keyword,
+  Date2Str,
+  Checkbox,
+  Substr,
+  Barcode,  // BARCODE and IMAGE: the arguments' text, and the field the first one names
+  Image
+};
 
 enum class Keyword : std::uint8_t {
   LongDate,
@@ -63,12 +72,12 @@ TagOp ResolveTag(std::string_view tag, const std::vector<std::string>& fieldKeys
 // The first field whose key equals name upper-cased, or -1.
 int FindFieldKey(std::string_view name, const std::vector<std::string>& fieldKeys);
 
-enum class TagFunction : std::uint8_t { Date2Str, Checkbox, Substr };
+enum class TagFunction : std::uint8_t { Date2Str, Checkbox, Substr, Barcode, Image };
 struct FunctionTag {
   TagFunction function;
   std::string_view args;  // the text after the "(", to the end of the tag text
 };
-// The function a tag text calls, when it names one of the three.
+// The function a tag text calls, when it names a known one.
 std::optional<FunctionTag> FunctionOf(std::string_view tag);
 
 // DATE2STR(field): the field's name, trimmed, up to the first ")".

@@ -5,6 +5,7 @@
 #include "base/FileBytes.h"
 #include "base/Paths.h"
 #include "forming/CompiledTemplate.h"
+#include "forming/RecordPictures.h"
 #include "forming/TemplateCharset.h"
 
 #include <QDir>
@@ -118,8 +119,15 @@ std::string Substr(const TagOp& op, FormingContext& context, std::string_view by
 }
 
 // The value of a tag that does not depend on the clock: the same for every tag of one document.
-std::string Evaluate(const TagOp& op, FormingContext& context, std::string_view bytes) {
+std::string Evaluate(const TagOp& op, FormingContext& context, std::string_view bytes,
+                     RecordPictures& pictures) {
   switch (op.kind) {
+    case TagKind::Barcode:
+      return pictures.Barcode(bytes.substr(op.argBegin, op.argLength), op.field, context.table,
+                              context.isDos);
+    case TagKind::Image:
+      return pictures.Image(bytes.substr(op.argBegin, op.argLength), op.field, context.table,
+                            context.isDos);
     case TagKind::Field: return FieldText(context.table, op.field, context.isDos);
     case TagKind::Date2Str: return Date2Str(op, context);
     case TagKind::Checkbox: return Checkbox(op, context, bytes);
@@ -132,12 +140,13 @@ std::string Evaluate(const TagOp& op, FormingContext& context, std::string_view 
 
 // A value in a UTF-8 template: a table's text converted from the table's code page, everything
 // else from code page 1251.
-std::string EvaluateUtf8(const TagOp& op, FormingContext& context, std::string_view args) {
+std::string EvaluateUtf8(const TagOp& op, FormingContext& context, std::string_view args,
+                         RecordPictures& pictures) {
   if (op.kind == TagKind::Field)
     return CodePageToUtf8(context.table.Fields(op.field).AsString(), context.isDos);
   if (op.kind == TagKind::Substr && op.field >= 0)
     return CodePageToUtf8(Substr(op, context, args, false), context.isDos);
-  return CodePageToUtf8(Evaluate(op, context, args), false);
+  return CodePageToUtf8(Evaluate(op, context, args, pictures), false);
 }
 
 QString AbsolutePath(const std::string& path) {
@@ -151,6 +160,7 @@ struct TemplateEngine::Cache {
   std::string arena;                // the values of the document being formed
   std::vector<Span> values;         // one per op
   std::vector<Span> keywordValues;  // one per keyword tag, in template order
+  RecordPictures pictures;
   std::unique_ptr<char[]> buffer;
   std::size_t capacity = 0;
 
@@ -203,9 +213,19 @@ std::string_view TemplateEngine::Form(FormingContext& context, const std::string
   return Form(context, once);
 }
 
+const std::vector<std::string>& TemplateEngine::Problems() const {
+  return cache_->pictures.Problems();
+}
+
 std::string_view TemplateEngine::Form(FormingContext& context, const PreparedTemplate& prepared) {
+  return Form(context, prepared, prepared.Folder());
+}
+
+std::string_view TemplateEngine::Form(FormingContext& context, const PreparedTemplate& prepared,
+                                      std::string_view folder) {
   const std::string_view bytes = prepared.Bytes();
   Cache& cache = *cache_;
+  cache.pictures.Begin(folder);
   const CompiledTemplate& compiled = prepared.CompiledFor(context.table);
   const std::vector<TagOp>& ops = compiled.ops;
   const std::string_view args = compiled.utf8 ? std::string_view(compiled.tagTexts) : bytes;
@@ -218,8 +238,9 @@ std::string_view TemplateEngine::Form(FormingContext& context, const PreparedTem
     cache.arena.clear();
     for (std::size_t i = 1; i < ops.size(); ++i) {
       if (ops[i].kind == TagKind::Keyword) continue;
-      cache.values[i] = cache.Add(compiled.utf8 ? EvaluateUtf8(ops[i], context, args)
-                                                : Evaluate(ops[i], context, args));
+      cache.values[i] =
+          cache.Add(compiled.utf8 ? EvaluateUtf8(ops[i], context, args, cache.pictures)
+                                  : Evaluate(ops[i], context, args, cache.pictures));
       total += cache.values[i].size * compiled.opUses[i];
     }
     // Date keywords read the clock anew at each tag, in template order.
@@ -293,7 +314,7 @@ bool TemplateEngine::new_file_from_template(FormingContext& context, const std::
   if (fd < 0) return unableToCreate();
   bool written = false;
   try {
-    written = WriteAll(fd, Form(context, prepared));
+    written = WriteAll(fd, Form(context, prepared, template_dir));
   } catch (...) {
     ::close(fd);
     throw;

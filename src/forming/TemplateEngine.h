@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tsf {
 
@@ -34,10 +35,14 @@ class PreparedTemplate final {
                             char closeChar = ']');
 
   std::string_view Bytes() const { return bytes_; }
+  // The template's folder, where relative picture paths start; empty: the current directory.
+  const std::string& Folder() const { return folder_; }
+  void SetFolder(std::string folder) { folder_ = std::move(folder); }
   const CompiledTemplate& CompiledFor(TableEngine& table) const;
 
  private:
   std::string bytes_;
+  std::string folder_;
   std::string marker_ = "![";
   char close_ = ']';
   mutable const TableEngine* table_ = nullptr;
@@ -70,7 +75,14 @@ class TemplateEngine {
   std::string_view Form(FormingContext& context, const std::string& template_text,
                         std::uint32_t template_size, std::string_view open_marker, char close_char);
 
+  // The reasons, in UTF-8, of the barcodes and pictures the document formed last could not show
+  // (a marker stands in their place).
+  const std::vector<std::string>& Problems() const;
+
  private:
+  std::string_view Form(FormingContext& context, const PreparedTemplate& prepared,
+                        std::string_view folder);
+
   struct Cache;
   std::unique_ptr<Cache> cache_;
 };

@@ -4,4 +4,8 @@ list(APPEND TSF_CORE_SOURCES
   forming/TemplateEngine.cpp
   forming/TemplateCharset.cpp
   forming/TemplateChecker.cpp
+  forming/BarcodeTag.cpp
+  forming/MarkupText.cpp
+  forming/PictureTag.cpp
+  forming/RecordPictures.cpp
 )
