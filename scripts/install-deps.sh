@@ -14,6 +14,7 @@ PACKAGES=(
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils
   libqpdf-dev qpdf cups-client wkhtmltopdf
   libcsv-dev libquazip1-qt6-dev python3-openpyxl python3-odf
+  libzint-dev zbar-tools
   desktop-file-utils shared-mime-info dpkg-dev file
   clang libclang-rt-14-dev
 )

@@ -7,6 +7,7 @@ list(APPEND TSF_CORE_SOURCES
   base/FileFilter.cpp
   base/IntegerText.cpp
   base/Paths.cpp
+  base/PictureType.cpp
   base/RegionalSettings.cpp
   base/TemporaryFolder.cpp
   base/TerminationSignals.cpp

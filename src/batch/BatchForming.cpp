@@ -75,6 +75,12 @@ class NamePattern final {
   TemplateEngine& engine_;
 };
 
+std::string JoinedReasons(const std::vector<std::string>& reasons) {
+  std::string joined;
+  for (const std::string& reason : reasons) joined += (joined.empty() ? "" : "; ") + reason;
+  return joined;
+}
+
 bool WritesIntoFolder(BatchOutput output) {
   return output == BatchOutput::HtmlFiles || output == BatchOutput::PdfFiles;
 }
@@ -213,6 +219,9 @@ void FormAll(ProjectSession& session, const BatchRequest& request, BatchSink& si
           const TemplateSlot& slot = state.Templates.at(static_cast<std::size_t>(k));
           const std::string_view bytes = session.Engine().Form(context, slot.text);
           const std::string name = named ? names.Next(formedName, record, k) : std::string();
+          // A barcode or picture it could not show marks the document failed; it is still written.
+          const std::vector<std::string>& problems = session.Engine().Problems();
+          if (!problems.empty()) tally.Marked(record, k, JoinedReasons(problems));
           if (!sink.Add(record, k, name, bytes)) return;
         }
       } catch (const std::exception& e) {
@@ -238,6 +247,11 @@ void BatchTally::Written(const std::string& path, std::int64_t documents) {
 void BatchTally::Failed(std::int64_t record, int document, const std::string& reason) {
   ++summary_.failed;
   observer_.Failed(BatchFailure{record, document, reason});
+}
+
+void BatchTally::Marked(std::int64_t record, int document, const std::string& reason) {
+  ++summary_.marked;
+  Failed(record, document, reason);
 }
 
 void BatchTally::OutputFailed(const std::string& reason, std::int64_t documents) {

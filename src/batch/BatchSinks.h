@@ -19,6 +19,8 @@ class BatchTally final {
   // `documents` documents are in the file at `path`; an empty path reports no file.
   void Written(const std::string& path, std::int64_t documents);
   void Failed(std::int64_t record, int document, const std::string& reason);
+  // A document written with markers in place of what it could not show: failed, and written.
+  void Marked(std::int64_t record, int document, const std::string& reason);
   // The run's own output failed, taking `documents` documents with it.
   void OutputFailed(const std::string& reason, std::int64_t documents);
   // `documents` more documents dealt with; false once the run is cancelled.

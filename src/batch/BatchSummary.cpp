@@ -11,7 +11,7 @@ std::string SummaryText(const BatchSummary& s) {
                      std::to_string(s.records) + " records in " + seconds + " seconds, " +
                      std::to_string(s.failed) + " failed.";
   if (s.cancelled)
-    text += " Cancelled after " + std::to_string(s.written + s.failed) + " of " +
+    text += " Cancelled after " + std::to_string(s.written + s.failed - s.marked) + " of " +
             std::to_string(s.total) + " documents.";
   return text;
 }

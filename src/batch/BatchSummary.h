@@ -10,6 +10,7 @@ struct BatchSummary {
   std::int64_t total = 0;    // documents asked for
   std::int64_t written = 0;  // documents in the files written
   std::int64_t failed = 0;   // documents that failed
+  std::int64_t marked = 0;   // of those, written with a marker in place of what they could not show
   std::int64_t records = 0;  // records formed
   double seconds = 0;
   bool cancelled = false;

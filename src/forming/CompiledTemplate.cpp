@@ -8,6 +8,8 @@
 
 #include "base/AnsiText.h"
 #include "base/IntegerText.h"
+#include "forming/BarcodeTag.h"
+#include "forming/PictureTag.h"
 #include "forming/TemplateCharset.h"
 
 namespace tsf {
@@ -176,6 +178,10 @@ class Resolver {
         return Checkbox(call->args);
       case TagFunction::Substr:
         return Substr(call->args);
+      case TagFunction::Barcode:
+        return Picture(TagKind::Barcode, SplitBarcodeArgs(call->args).field, call->args);
+      case TagFunction::Image:
+        return Picture(TagKind::Image, SplitImageArgs(call->args).field, call->args);
     }
     return op;
   }
@@ -213,6 +219,15 @@ class Resolver {
     if (op.field < 0) SetArg(op, parts.name);
     if (const auto v = TextToInteger(parts.start)) op.hasStart = true, op.start = *v;
     if (const auto v = TextToInteger(parts.length)) op.hasLength = true, op.length = *v;
+    return op;
+  }
+
+  // The first argument names a field or is itself the text; the rest is read when forming.
+  TagOp Picture(TagKind kind, std::string_view first, std::string_view args) const {
+    TagOp op;
+    op.kind = kind;
+    op.field = FindFieldKey(first, fieldKeys_);
+    SetArg(op, args);
     return op;
   }
 
@@ -499,7 +514,7 @@ int FindFieldKey(std::string_view name, const std::vector<std::string>& fieldKey
   return -1;
 }
 
-// The function name is the trimmed text before the first "("; the three known names hold no
+// The function name is the trimmed text before the first "("; the known names hold no
 // blank, so anything but blanks between a name and the "(" makes an unknown name.
 std::optional<FunctionTag> FunctionOf(std::string_view tag) {
   std::size_t i = 0;
@@ -517,6 +532,8 @@ std::optional<FunctionTag> FunctionOf(std::string_view tag) {
   if (EqualsUpper(name, "DATE2STR")) return FunctionTag{TagFunction::Date2Str, args};
   if (EqualsUpper(name, "DRAW_CHECKBOX")) return FunctionTag{TagFunction::Checkbox, args};
   if (EqualsUpper(name, "FIELD_SUBSTR")) return FunctionTag{TagFunction::Substr, args};
+  if (EqualsUpper(name, "BARCODE")) return FunctionTag{TagFunction::Barcode, args};
+  if (EqualsUpper(name, "IMAGE")) return FunctionTag{TagFunction::Image, args};
   return std::nullopt;
 }
 

@@ -26,7 +26,9 @@ enum class TagKind : std::uint8_t {
   For,
   EndFor,
   Value,
-  Format
+  Format,
+  Barcode,  // BARCODE and IMAGE: the arguments' text, and the field the first one names
+  Image
 };
 
 // The tags that steer forming rather than write a value.
@@ -111,12 +113,12 @@ TagOp ResolveTag(std::string_view tag, const std::vector<std::string>& fieldKeys
 // The first field whose key equals name upper-cased, or -1.
 int FindFieldKey(std::string_view name, const std::vector<std::string>& fieldKeys);
 
-enum class TagFunction : std::uint8_t { Date2Str, Checkbox, Substr };
+enum class TagFunction : std::uint8_t { Date2Str, Checkbox, Substr, Barcode, Image };
 struct FunctionTag {
   TagFunction function;
   std::string_view args;  // the text after the "(", to the end of the tag text
 };
-// The function a tag text calls, when it names one of the three.
+// The function a tag text calls, when it names a known one.
 std::optional<FunctionTag> FunctionOf(std::string_view tag);
 
 // DATE2STR(field): the field's name, trimmed, up to the first ")".

@@ -2,6 +2,7 @@
 
 #include "base/AnsiText.h"
 #include "base/Charset.h"
+#include "forming/RecordPictures.h"
 #include "forming/TemplateCharset.h"
 
 namespace tsf {
@@ -100,6 +101,14 @@ std::string TagValue(const TagOp& op, FormingContext& context, std::string_view 
     case TagKind::Date2Str: return Date2Str(op, context, table);
     case TagKind::Checkbox: return Checkbox(op, context, args, table);
     case TagKind::Substr: return Substr(op, context, args, table);
+    case TagKind::Barcode:
+      if (!context.pictures) break;
+      return context.pictures->Barcode(args.substr(op.argBegin, op.argLength), op.field, table,
+                                       context.isDos);
+    case TagKind::Image:
+      if (!context.pictures) break;
+      return context.pictures->Image(args.substr(op.argBegin, op.argLength), op.field, table,
+                                     context.isDos);
     default: break;
   }
   return {};

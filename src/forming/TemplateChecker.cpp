@@ -1,7 +1,10 @@
 #include "forming/TemplateChecker.h"
 
 #include "base/AnsiText.h"
+#include "forming/BarcodeTag.h"
 #include "forming/CompiledTemplate.h"
+#include "forming/PictureTag.h"
+#include "forming/RecordPictures.h"
 #include "forming/TemplateCharset.h"
 
 #include <algorithm>
@@ -178,6 +181,8 @@ class Checker {
                     .arg(Quoted(fields_[static_cast<std::size_t>(op.field)].name)));
         return;
       case TagKind::Substr: return CheckSubstr(op, SplitSubstrArgs(FunctionOf(tag)->args));
+      case TagKind::Barcode:
+      case TagKind::Image: return CheckPicture(op, FunctionOf(tag)->args);
       case TagKind::Nothing: break;
     }
     const auto call = FunctionOf(tag);
@@ -300,6 +305,23 @@ class Checker {
       Warning(
           QStringLiteral("FIELD_SUBSTR: the length %1 is no whole number, so it runs to the end")
               .arg(Quoted(parts.length)));
+  }
+
+  // An unknown TYPE, option or size is an error; a first argument that is no field a warning,
+  // as its own text is then taken.
+  void CheckPicture(const TagOp& op, std::string_view args) {
+    const bool barcode = op.kind == TagKind::Barcode;
+    const QString function = barcode ? QStringLiteral("BARCODE") : QStringLiteral("IMAGE");
+    for (const std::string& error : barcode ? BarcodeTagErrors(args) : ImageTagErrors(args))
+      Error(function + QStringLiteral(": ") + FromAnsi(error));
+    if (op.field >= 0) return;
+    const std::string_view first =
+        barcode ? SplitBarcodeArgs(args).field : SplitImageArgs(args).field;
+    Warning(function + QStringLiteral(": %1 is no field, so %2").arg(Quoted(first)).arg(
+                           barcode ? QStringLiteral("its own text is encoded")
+                                   : QStringLiteral("it is read as a picture's path")) +
+            // A path or an address is meant as it stands; a bare word may be a mistyped field.
+            (first.find_first_of("/:.") == std::string_view::npos ? Hint(first) : QString()));
   }
 
   void UnknownField(const char* function, std::string_view name) {

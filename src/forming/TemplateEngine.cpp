@@ -5,6 +5,7 @@
 #include "base/FileBytes.h"
 #include "base/Paths.h"
 #include "forming/CompiledTemplate.h"
+#include "forming/RecordPictures.h"
 #include "forming/StructuredForming.h"
 #include "forming/TagValues.h"
 #include "forming/TemplateCharset.h"
@@ -53,6 +54,7 @@ struct TemplateEngine::Cache {
   std::string arena;                // the values of the document being formed
   std::vector<Span> values;         // one per op
   std::vector<Span> keywordValues;  // one per keyword tag, in template order
+  RecordPictures pictures;
   std::unique_ptr<char[]> buffer;
   std::size_t capacity = 0;
 
@@ -111,9 +113,20 @@ std::string_view TemplateEngine::Form(FormingContext& context, const std::string
   return Form(context, once);
 }
 
+const std::vector<std::string>& TemplateEngine::Problems() const {
+  return cache_->pictures.Problems();
+}
+
 std::string_view TemplateEngine::Form(FormingContext& context, const PreparedTemplate& prepared) {
+  return Form(context, prepared, prepared.Folder());
+}
+
+std::string_view TemplateEngine::Form(FormingContext& context, const PreparedTemplate& prepared,
+                                      std::string_view folder) {
   const std::string_view bytes = prepared.Bytes();
   Cache& cache = *cache_;
+  cache.pictures.Begin(folder);
+  context.pictures = &cache.pictures;
   const CompiledTemplate& compiled = prepared.CompiledFor(context.table, context.details);
   const std::vector<TagOp>& ops = compiled.ops;
   const std::string_view args = compiled.utf8 ? std::string_view(compiled.tagTexts) : bytes;
@@ -203,7 +216,7 @@ bool TemplateEngine::new_file_from_template(FormingContext& context, const std::
   if (fd < 0) return unableToCreate();
   bool written = false;
   try {
-    written = WriteAll(fd, Form(context, prepared));
+    written = WriteAll(fd, Form(context, prepared, template_dir));
   } catch (...) {
     ::close(fd);
     throw;

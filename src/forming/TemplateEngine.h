@@ -13,8 +13,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tsf {
+
+class RecordPictures;
 
 struct FormingContext {
   TableEngine& table;
@@ -24,6 +27,7 @@ struct FormingContext {
   Prompts& prompts;
   DocumentViewer* viewer = nullptr;
   DetailTables* details = nullptr;  // the project's detail tables, when it names any
+  RecordPictures* pictures = nullptr;  // set by the engine for the document it forms
 };
 
 // One template's bytes, kept with what they were taken apart into: a template is taken apart once
@@ -36,11 +40,15 @@ class PreparedTemplate final {
                             char closeChar = ']');
 
   std::string_view Bytes() const { return bytes_; }
+  // The template's folder, where relative picture paths start; empty: the current directory.
+  const std::string& Folder() const { return folder_; }
+  void SetFolder(std::string folder) { folder_ = std::move(folder); }
   const CompiledTemplate& CompiledFor(TableEngine& table,
                                       const DetailTables* details = nullptr) const;
 
  private:
   std::string bytes_;
+  std::string folder_;
   std::string marker_ = "![";
   char close_ = ']';
   mutable const TableEngine* table_ = nullptr;
@@ -74,7 +82,14 @@ class TemplateEngine {
   std::string_view Form(FormingContext& context, const std::string& template_text,
                         std::uint32_t template_size, std::string_view open_marker, char close_char);
 
+  // The reasons, in UTF-8, of the barcodes and pictures the document formed last could not show
+  // (a marker stands in their place).
+  const std::vector<std::string>& Problems() const;
+
  private:
+  std::string_view Form(FormingContext& context, const PreparedTemplate& prepared,
+                        std::string_view folder);
+
   struct Cache;
   std::unique_ptr<Cache> cache_;
 };

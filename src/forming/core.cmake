@@ -9,4 +9,8 @@ list(APPEND TSF_CORE_SOURCES
   forming/StructuredForming.cpp
   forming/NumberText.cpp
   forming/DetailTables.cpp
+  forming/BarcodeTag.cpp
+  forming/MarkupText.cpp
+  forming/PictureTag.cpp
+  forming/RecordPictures.cpp
 )

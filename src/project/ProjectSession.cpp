@@ -271,6 +271,7 @@ bool ProjectSession::LoadTemplates(const std::vector<std::string>& entries) {
     slot.dir = TemplateDirOf(entry);
     slot.formedName = ReserveFormedFile(slot.dir);
     slot.text = PreparedTemplate(text);
+    slot.text.SetFolder(slot.dir);
     s.Templates.push_back(std::move(slot));
     seams_.view.AddDocumentsListItem(QStringLiteral("Document#%1").arg(s.Templates.size()));
   }

@@ -4,6 +4,7 @@
 
 #include "base/AnsiText.h"
 #include "base/Charset.h"
+#include "forming/RecordPictures.h"
 #include "forming/TemplateCharset.h"
 
 namespace tsf::test {
@@ -65,6 +66,7 @@ struct Resolver {
   const RegionalSettings& rs;
   const Clock& clock;
   bool utf8 = false;
+  RecordPictures pictures;
 
   // In a UTF-8 template the tag is read as UTF-8 and what it yields written as UTF-8: a table's
   // text from the table's code page, the rest from code page 1251.
@@ -116,7 +118,18 @@ struct Resolver {
     if (name == "DATE2STR") return Date2Str(args);
     if (name == "DRAW_CHECKBOX") return Checkbox(args);
     if (name == "FIELD_SUBSTR") return Substr(args);
+    if (name == "BARCODE" || name == "IMAGE") return Picture(name, args);
     return {};
+  }
+
+  // BARCODE and IMAGE: what the pictures' own code writes for the field the first argument
+  // names, up to the first "," of the text before the last ")".
+  std::string Picture(const std::string& name, std::string_view args) {
+    const std::string_view inner = args.substr(0, args.rfind(')'));
+    const int field = FirstField(Key(inner.substr(0, inner.find(','))));
+    pictures.Begin("");
+    return name == "BARCODE" ? pictures.Barcode(args, field, table, isDos)
+                             : pictures.Image(args, field, table, isDos);
   }
 
   int FirstField(const std::string& name) {
@@ -199,7 +212,7 @@ struct Resolver {
 std::string ReferenceForm(TableEngine& table, bool isDos, const RegionalSettings& regional,
                           const Clock& clock, std::string_view text, std::string_view openMarker,
                           char closeChar) {
-  Resolver resolver{table, isDos, regional, clock, DeclaresUtf8(text)};
+  Resolver resolver{table, isDos, regional, clock, DeclaresUtf8(text), {}};
   std::string written, pending;
   bool inTag = false;
   const std::size_t n = text.size();
