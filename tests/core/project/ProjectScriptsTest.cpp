@@ -1,12 +1,12 @@
 // [Viewer] JavaScript in the project file: read with the file's boolean rules, and written by
 // the project dialog only when the user set it or the file already held it.
+#include "TestFiles.h"
 #include "project/ProjectScripts.h"
 #include "project/ProjectSettings.h"
 
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace tsf {
 namespace {
@@ -17,12 +17,6 @@ class ProjectScriptsTest : public ::testing::Test {
     std::string path = dir_.path().toStdString() + "/p.tsf";
     std::ofstream(path, std::ios::binary) << content;
     return path;
-  }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   QTemporaryDir dir_;
 };
@@ -59,7 +53,7 @@ TEST_F(ProjectScriptsTest, AProjectWithoutTheKeyIsWrittenAsBefore) {
   const std::string path = Put(kSix);
   ProjectFile file(path);
   WriteProjectSettings(file, *ReadProjectSettings(path));
-  EXPECT_EQ(Contents(path), kSix);
+  EXPECT_EQ(test::FileText(path), kSix);
 }
 
 TEST_F(ProjectScriptsTest, TheSettingIsWrittenAfterTheSixValuesAndReplacedInPlace) {
@@ -68,10 +62,10 @@ TEST_F(ProjectScriptsTest, TheSettingIsWrittenAfterTheSixValuesAndReplacedInPlac
   ProjectSettings s = *ReadProjectSettings(path);
   s.javaScript = true;
   WriteProjectSettings(file, s);
-  EXPECT_EQ(Contents(path), kSix + "[Viewer]\r\nJavaScript=1\r\n");
+  EXPECT_EQ(test::FileText(path), kSix + "[Viewer]\r\nJavaScript=1\r\n");
   s.javaScript = false;
   WriteProjectSettings(file, s);
-  EXPECT_EQ(Contents(path), kSix + "[Viewer]\r\nJavaScript=0\r\n");
+  EXPECT_EQ(test::FileText(path), kSix + "[Viewer]\r\nJavaScript=0\r\n");
   EXPECT_EQ(ReadProjectSettings(path)->javaScript, false);
 }
 

@@ -388,13 +388,13 @@ class ProjectDialogTest final : public QObject {
       }));
     };
     properties(false, std::nullopt);
-    QVERIFY(!Contents(project).contains("Viewer"));
+    QVERIFY(!FileBytes(project).contains("Viewer"));
     properties(false, true);
-    QVERIFY(Contents(project).endsWith("[Charset]\r\nIsDOS=0\r\n[Viewer]\r\nJavaScript=1\r\n"));
+    QVERIFY(FileBytes(project).endsWith("[Charset]\r\nIsDOS=0\r\n[Viewer]\r\nJavaScript=1\r\n"));
     properties(true, false);
-    QVERIFY(Contents(project).endsWith("[Viewer]\r\nJavaScript=0\r\n"));
+    QVERIFY(FileBytes(project).endsWith("[Viewer]\r\nJavaScript=0\r\n"));
     properties(false, std::nullopt);
-    QVERIFY(Contents(project).endsWith("[Viewer]\r\nJavaScript=0\r\n"));
+    QVERIFY(FileBytes(project).endsWith("[Viewer]\r\nJavaScript=0\r\n"));
 
     // A new project starts with scripts off, and gets the key only when the box is ticked.
     for (const bool tick : {false, true}) {
@@ -409,8 +409,8 @@ class ProjectDialogTest final : public QObject {
         Click(d->OKButton);
         QVERIFY(!d->isVisible());
       }));
-      QCOMPARE(Contents(created).contains("[Viewer]\r\nJavaScript=1\r\n"), tick);
-      QCOMPARE(Contents(created).contains("Viewer"), tick);
+      QCOMPARE(FileBytes(created).contains("[Viewer]\r\nJavaScript=1\r\n"), tick);
+      QCOMPARE(FileBytes(created).contains("Viewer"), tick);
     }
   }
 
