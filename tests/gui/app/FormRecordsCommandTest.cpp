@@ -37,17 +37,27 @@ void WhenDialogShown(const std::function<void(TFormRecordsForm&)>& answer) {
   });
 }
 
-// Presses Cancel on the progress dialog as soon as the run shows it.
-void CancelTheRunOnceItStarts(QWidget* window) {
+// Acts on the progress dialog as soon as the run makes it.
+void WhenTheRunStarts(QWidget* window, const std::function<void(QProgressDialog&)>& act) {
   auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, qApp, [poll, window] {
+  QObject::connect(poll, &QTimer::timeout, qApp, [poll, window, act] {
     if (auto* progress =
             window->findChild<QProgressDialog*>(QStringLiteral("BatchProgressDialog"))) {
-      progress->cancel();
+      act(*progress);
       poll->deleteLater();
     }
   });
   poll->start(0);
+}
+
+// Presses Cancel on the progress dialog as soon as the run shows it.
+void CancelTheRunOnceItStarts(QWidget* window) {
+  WhenTheRunStarts(window, [](QProgressDialog& progress) { progress.cancel(); });
+}
+
+// Shows the progress box as a run longer than its delay would.
+void ShowTheProgressBoxOnceTheRunStarts(QWidget* window) {
+  WhenTheRunStarts(window, [](QProgressDialog& progress) { progress.show(); });
 }
 
 class FormRecordsCommandTest final : public QObject {
@@ -165,6 +175,32 @@ class FormRecordsCommandTest final : public QObject {
              QStringLiteral("Record 9 does not exist: the table has 3 records."));
     QCOMPARE(f.prompts.shown.back().caption, QStringLiteral("Error"));
     QCOMPARE(f.prompts.shown.back().icon, PromptIcon::Error);
+  }
+
+  // The summary is the only box on the screen: the progress box is gone when it shows, whether
+  // the run was long enough to show it or ended before its delay.
+  void theProgressBoxIsGoneWhenTheSummaryShows() {
+    for (const bool shownDuringTheRun : {false, true}) {
+      QTemporaryDir dir;
+      MainFormFixture f;
+      f.Show();
+      f.OpenRealProject(dir.path(), 1);
+      bool visibleUnderTheSummary = true;
+      f.prompts.whileShown = [&](const ShownMessage&) {
+        QTest::qWait(900);  // beyond the progress box's delay of 500 ms
+        auto* progress = f.Form().findChild<QProgressDialog*>(QStringLiteral("BatchProgressDialog"));
+        visibleUnderTheSummary = progress != nullptr && progress->isVisible();
+      };
+      WhenDialogShown([&](TFormRecordsForm& d) {
+        d.FolderEdit->setText(dir.path() + QStringLiteral("/out"));
+        if (shownDuringTheRun) ShowTheProgressBoxOnceTheRunStarts(&f.Form());
+        d.OKButton->click();
+      });
+      f.Action("Formdocumentsforrecords1")->trigger();
+      QVERIFY2(f.prompts.shown.back().text.startsWith(QStringLiteral("Formed 3 documents")),
+               qPrintable(f.prompts.shown.back().text));
+      QVERIFY2(!visibleUnderTheSummary, shownDuringTheRun ? "shown during the run" : "short run");
+    }
   }
 
   // Cancel during the run: what is written stays, and the summary says how far it got.
