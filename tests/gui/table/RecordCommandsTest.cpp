@@ -103,15 +103,15 @@ class RecordCommandsTest final : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::newRow("integer with a blank") << 2 << "12 "
-                                          << "'12 ' is not a valid integer value";
+                                          << "'12 ' is not a valid integer value for field AGE";
     QTest::newRow("integer text") << 2 << "abc"
-                                  << "'abc' is not a valid integer value";
+                                  << "'abc' is not a valid integer value for field AGE";
     QTest::newRow("integer beyond 32 bits") << 2 << "99999999999"
-                                            << "'99999999999' is not a valid integer value";
+                                            << "'99999999999' is not a valid integer value for field AGE";
     QTest::newRow("float text") << 3 << "abc"
-                                << "'abc' is not a valid floating point value";
+                                << "'abc' is not a valid floating point value for field SALARY";
     QTest::newRow("date") << 4 << "1.2.2003"
-                          << "'1...2.03' is not a valid date and time";
+                          << "'1.2.2003' is not a valid date and time for field BORN";
     QTest::newRow("store refusal") << 2 << "1000"
                                    << "Value 1000 does not fit field AGE (width 3)";
   }
