@@ -11,6 +11,17 @@ namespace tsf {
 class ProjectSession;
 class SystemShell;
 
+enum class RecordChoice { All, Current, Range };
+
+// The choices a project's last run made, which its next showing of the dialog starts from.
+struct FormRecordsChoices {
+  bool valid = false;  // false: the dialog's own defaults
+  RecordChoice records = RecordChoice::All;
+  QString range;
+  BatchOutput output = BatchOutput::HtmlFiles;
+  QString folder;
+};
+
 // What the dialog shows first.
 struct FormRecordsSetup {
   std::int64_t recordCount = 0;
@@ -19,6 +30,7 @@ struct FormRecordsSetup {
   int currentDocument = 0;  // 0-based
   QString folder;           // where files go: the project's folder
   QString pdfPath;          // the combined PDF: the project's name beside it
+  FormRecordsChoices remembered;
 };
 
 FormRecordsSetup FormRecordsSetupOf(ProjectSession& session);

@@ -6,6 +6,7 @@
 #include "app/TsfApplication.h"
 #include "base/AnsiText.h"
 #include "table/MemoryBackend.h"
+#include "table/RecordGrid.h"
 #include "table/ScanProgress.h"
 #include "table/TBrowseForm.h"
 #include "table/TInsertRecordForm.h"
@@ -307,6 +308,34 @@ class RecordCommandsTest final : public QObject {
     QCOMPARE(FormedText(f, dir.path()), QStringLiteral("Petrova|7|0.25|31.12.01|False"));
     QCOMPARE(f.viewer.calls, QStringList({"Refresh"}));
     QVERIFY(f.prompts.shown.empty());
+  }
+
+  // Columns fit their texts in a locale whose short date is long (C: "5 Mar 1970"): the
+  // browser's date column and the record dialogs' "Type of value".
+  void datesAndTheirHintsFitTheirColumns() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    OpenPeople(f, dir.path(), Store::Dbf);
+    const RegionalSettings c = RegionalSettings::FromLocale(QLocale::c());
+    f.Form().MyTable.SetRegionalSettings(c);
+    int width = 0;
+    QString born;
+    WhenShown(BrowseForm, [&] {
+      width = BrowseForm->BrowseDBGrid->columnWidth(3);
+      born = BrowseForm->GridModel()->data(GridIndex(0, 3), Qt::DisplayRole).toString();
+      BrowseForm->CloseButton->click();
+    });
+    f.Action("Browse1")->trigger();
+    QVERIFY2(born.contains(QLatin1Char(' ')), qPrintable(born));
+    QVERIFY(width > QFontMetrics(BrowseForm->BrowseDBGrid->font()).horizontalAdvance(born));
+
+    QTableWidget* grid = MakeRecordGrid(nullptr, "TypeGrid");
+    FillRecordGrid(*grid, f.Form().MyTable, c, QStringLiteral("Value"));
+    const QString hint = grid->item(4, 1)->text();
+    QVERIFY2(hint.startsWith(QStringLiteral("d mmm yyyy")), qPrintable(hint));
+    QVERIFY(grid->columnWidth(1) > QFontMetrics(grid->font()).horizontalAdvance(hint));
+    delete grid;
   }
 
   // A large table's browser shows the first screen's rows at once and every row right after;
