@@ -68,13 +68,16 @@ constexpr CommandSpec kCommands[] = {
    &M::SearchToolButtonClick, MenuId::Table, nullptr},
 
   // The first/last buttons keep their crossed names; hints and handlers follow what they do.
+  // Ctrl+Home and Ctrl+End stand beside the keypad keys, which some keyboards lack.
   {&M::Gotofirstrecord1, "Gotofirstrecord1", "Go to first record",
    "LastRecordToolButton", "Go to first record",
-   {QKeyCombination(kCtrl | kAlt | kNum, Qt::Key_Minus), kNone}, Picture::FirstRecord,
+   {QKeyCombination(kCtrl | kAlt | kNum, Qt::Key_Minus), QKeyCombination(kCtrl, Qt::Key_Home)},
+   Picture::FirstRecord,
    &M::FirstRecordToolButtonClick, MenuId::Go, nullptr},
   {&M::Gotolastrecord1, "Gotolastrecord1", "Go to last record",
    "FirstRecordToolButton", "Go to last record",
-   {QKeyCombination(kCtrl | kAlt | kNum, Qt::Key_Plus), kNone}, Picture::LastRecord,
+   {QKeyCombination(kCtrl | kAlt | kNum, Qt::Key_Plus), QKeyCombination(kCtrl, Qt::Key_End)},
+   Picture::LastRecord,
    &M::LastRecordToolButtonClick, MenuId::Go, nullptr},
   {&M::Backward1, "Backward1", "&Prior record",
    "PrevToolButton", "Prior database record",

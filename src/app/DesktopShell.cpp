@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,37 +21,77 @@ QUrl FileOrUrl(const QString& pathOrUrl) {
   return QUrl::fromLocalFile(Absolute(pathOrUrl));
 }
 
-// The Exec line of an installed desktop entry, e.g. "org.gnome.gedit.desktop".
-QString DesktopEntryExec(const QString& desktopId) {
+struct DesktopEntry {
+  QString exec;
+  bool terminal = false;  // a program for a terminal, such as vim
+};
+
+// The Exec and Terminal lines of an installed desktop entry, e.g. "org.gnome.gedit.desktop".
+DesktopEntry DesktopEntryOf(const QString& desktopId) {
+  DesktopEntry entry;
   QFile file(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId));
-  if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return entry;
   bool inEntry = false;
   while (!file.atEnd()) {
     const QString line = QString::fromUtf8(file.readLine()).trimmed();
-    if (line.startsWith(QLatin1Char('['))) inEntry = line == QLatin1String("[Desktop Entry]");
-    else if (inEntry && line.startsWith(QLatin1String("Exec="))) return line.mid(5);
+    if (line.startsWith(QLatin1Char('[')))
+      inEntry = line == QLatin1String("[Desktop Entry]");
+    else if (inEntry && line.startsWith(QLatin1String("Exec=")) && entry.exec.isEmpty())
+      entry.exec = line.mid(5);
+    else if (inEntry && line.startsWith(QLatin1String("Terminal=")))
+      entry.terminal = line.mid(9).trimmed() == QLatin1String("true");
   }
-  return {};
+  return entry;
 }
 
-// Starts the desktop's default plain-text application on the file, or opens the file with its
-// registered application when there is none.
-void StartDefaultTextApplication(const QString& file, const QString& workingDirectory) {
+bool StartDetached(const QStringList& command, const QString& workingDirectory = {}) {
+  return !command.isEmpty() &&
+         QProcess::startDetached(command.first(), command.mid(1), workingDirectory);
+}
+
+bool StartGuiTextEditor(const QString& file) {
+  for (const QString& name : TextEditorCandidates()) {
+    const QString exe = QStandardPaths::findExecutable(name);
+    if (!exe.isEmpty() && QProcess::startDetached(exe, {file})) return true;
+  }
+  return false;
+}
+
+// The last resort: a GUI editor from PATH, or a word that nothing could be started.
+void StartAnyEditor(const QString& file, Prompts* prompts) {
+  if (StartGuiTextEditor(file) || !prompts) return;
+  prompts->Message(QStringLiteral("No text editor could be started for %1. Install a text editor, "
+                                  "or set TERMINAL to your terminal program for one that runs "
+                                  "in a terminal.")
+                       .arg(QDir::toNativeSeparators(file)),
+                   QStringLiteral("Warning"), PromptIcon::Warning);
+}
+
+// Starts the desktop's default plain-text application on the file: a terminal program in the
+// user's terminal, else any GUI editor. Without a default, the file opens with its registered
+// application.
+void StartDefaultTextApplication(const QString& file, const QString& workingDirectory,
+                                 Prompts* prompts) {
   auto* query = new QProcess;
-  QObject::connect(query, &QProcess::finished, query, [query, file, workingDirectory] {
+  QObject::connect(query, &QProcess::finished, query, [prompts, query, file, workingDirectory] {
     const QString desktopId = QString::fromLocal8Bit(query->readAllStandardOutput()).trimmed();
     query->deleteLater();
-    const QStringList command =
-        desktopId.isEmpty() ? QStringList() : DesktopExecCommand(DesktopEntryExec(desktopId), file);
-    if (command.isEmpty() ||
-        !QProcess::startDetached(command.first(), command.mid(1), workingDirectory))
-      QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    const DesktopEntry entry = desktopId.isEmpty() ? DesktopEntry() : DesktopEntryOf(desktopId);
+    const QStringList command = DesktopExecCommand(entry.exec, file);
+    if (entry.terminal) {
+      if (!StartDetached(InTerminal(command), workingDirectory)) StartAnyEditor(file, prompts);
+      return;
+    }
+    if (!StartDetached(command, workingDirectory) &&
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+      StartAnyEditor(file, prompts);
   });
-  QObject::connect(query, &QProcess::errorOccurred, query, [query, file](QProcess::ProcessError e) {
-    if (e != QProcess::FailedToStart) return;
-    query->deleteLater();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-  });
+  QObject::connect(query, &QProcess::errorOccurred, query,
+                   [prompts, query, file](QProcess::ProcessError e) {
+                     if (e != QProcess::FailedToStart) return;
+                     query->deleteLater();
+                     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) StartAnyEditor(file, prompts);
+                   });
   query->start(QStringLiteral("xdg-mime"),
                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
 }
@@ -96,16 +137,23 @@ void DesktopShell::Open(const QString& pathOrUrl, const QString&) {
   QDesktopServices::openUrl(FileOrUrl(pathOrUrl));
 }
 
+QStringList InTerminal(const QStringList& command) {
+  const QStringList own = QProcess::splitCommand(qEnvironmentVariable("TERMINAL"));
+  for (const QStringList& terminal : {own, QStringList{QStringLiteral("x-terminal-emulator")}}) {
+    if (terminal.isEmpty()) continue;
+    const QString exe = QStandardPaths::findExecutable(terminal.first());
+    if (!exe.isEmpty())
+      return QStringList{exe} + terminal.mid(1) + QStringList{QStringLiteral("-e")} + command;
+  }
+  return {};
+}
+
 void DesktopShell::Edit(const QString& path, const QString& workingDirectory) {
-  StartDefaultTextApplication(Absolute(path), workingDirectory);
+  StartDefaultTextApplication(Absolute(path), workingDirectory, prompts_);
 }
 
 void DesktopShell::StartTextEditor(const QString& path) {
-  for (const QString& name : TextEditorCandidates()) {
-    const QString exe = QStandardPaths::findExecutable(name);
-    if (!exe.isEmpty() && QProcess::startDetached(exe, {Absolute(path)})) return;
-  }
-  Edit(path, QFileInfo(Absolute(path)).absolutePath());
+  if (!StartGuiTextEditor(Absolute(path))) Edit(path, QFileInfo(Absolute(path)).absolutePath());
 }
 
 void DesktopShell::OpenWebSite(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }

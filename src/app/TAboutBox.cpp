@@ -4,6 +4,10 @@
 #include "base/Version.h"
 #include "base/SystemShell.h"
 
+#ifndef TSF_HOMEPAGE
+#define TSF_HOMEPAGE ""
+#endif
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +57,8 @@ TAboutBox::TAboutBox(SystemShell& shell, QWidget* parent) : QDialog(parent), she
   row->setSpacing(0);
   Label9 = new QLabel(QStringLiteral("Please visit the program's site "), linkLine);
   Label9->setObjectName(QStringLiteral("Label9"));
-  const QString site = QString::fromLatin1(kWebSite);
+  const QString site = HomePage();
+  linkLine->setVisible(!site.isEmpty());
   QString shown = site;
   shown.remove(QStringLiteral("https://"));
   if (shown.endsWith(QLatin1Char('/'))) shown.chop(1);
@@ -93,6 +98,10 @@ TAboutBox::TAboutBox(SystemShell& shell, QWidget* parent) : QDialog(parent), she
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAboutBox::Label10Click() { shell_.OpenWebSite(QString::fromLatin1(kWebSite)); }
+QString HomePage() { return QStringLiteral(TSF_HOMEPAGE); }
+
+void TAboutBox::Label10Click() {
+  if (!HomePage().isEmpty()) shell_.OpenWebSite(HomePage());
+}
 
 }  // namespace tsf

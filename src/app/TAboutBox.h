@@ -10,7 +10,9 @@ namespace tsf {
 
 class SystemShell;
 
-inline constexpr const char* kWebSite = "https://tessaform.example/";
+// The program's home page, as the build's project names it; empty when it names none, and the box
+// then shows no link.
+QString HomePage();
 
 class TAboutBox final : public QDialog {
   Q_OBJECT
@@ -29,7 +31,7 @@ class TAboutBox final : public QDialog {
   QLabel* Label5;
   QPushButton* Button1;
 
-  // The link: the site opens in the browser and the box stays open.
+  // The link: the home page opens in the browser and the box stays open.
   void Label10Click();
 
  private:

@@ -1,10 +1,12 @@
 #include "app/TMainForm.h"
 
+#include "app/CommandMenu.h"
 #include "app/CommandTable.h"
 #include "app/Globals.h"
 #include "app/MenuBarStyle.h"
 #include "app/TAboutBox.h"
 #include "app/TsfApplication.h"
+#include "app/VideoModeKeys.h"
 #include "base/AnsiText.h"
 #include "base/FixedDialog.h"
 #include "base/SystemShell.h"
@@ -163,7 +165,8 @@ void TMainForm::BuildCommands() {
         if (c.menu == MenuId::MenuBar) bar->addAction(this->*c.item);
       continue;
     }
-    QMenu* menu = bar->addMenu(QString::fromLatin1(m.caption));
+    auto* menu = new CommandMenu(QString::fromLatin1(m.caption), bar);
+    bar->addMenu(menu);
     menu->setObjectName(QString::fromLatin1(m.name));
     for (const CommandSpec& c : Commands()) {
       const bool sub = c.menu == MenuId::EditTemplate;
@@ -175,12 +178,15 @@ void TMainForm::BuildCommands() {
         continue;
       }
       if (!Edittemplate1) {
-        Edittemplate1 = menu->addMenu(QStringLiteral("Edit template"));
+        Edittemplate1 = new CommandMenu(QStringLiteral("Edit template"), menu);
+        menu->addMenu(Edittemplate1);
         Edittemplate1->setObjectName(QStringLiteral("Edittemplate1"));
       }
       Edittemplate1->addAction(this->*c.item);
     }
   }
+
+  new VideoModeKeys(this, Gotolastrecord1, Gotofirstrecord1);
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -434,9 +440,12 @@ void TMainForm::SwitchDocumentToolButtonClick() {
 
 void TMainForm::Formdocumentsforrecords1Click() {
   if (!session_->RequireProject()) return;
-  TFormRecordsForm dialog(FormRecordsSetupOf(*session_), *seams_.prompts,
+  FormRecordsSetup setup = FormRecordsSetupOf(*session_);
+  setup.remembered = formRecordsChoices_[State.ProjectFileName];
+  TFormRecordsForm dialog(std::move(setup), *seams_.prompts,
                           [this](const BatchRequest& request) { return FirstFileName(*session_, request); }, this);
   if (dialog.exec() != QDialog::Accepted) return;
+  formRecordsChoices_[State.ProjectFileName] = dialog.Choices();
   BatchProgressDialog progress(this);
   RunFormRecords(*session_, dialog.Request(), &BatchPdfRenderer(), progress, *seams_.shell);
 }

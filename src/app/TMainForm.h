@@ -5,6 +5,7 @@
 // is its view.
 #include "base/Prompts.h"
 #include "base/RegionalSettings.h"
+#include "batch/FormRecordsCommand.h"
 #include "project/ProjectSession.h"
 #include "project/ProjectState.h"
 #include "project/SessionView.h"
@@ -14,7 +15,9 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <map>
 #include <memory>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -188,6 +191,8 @@ class TMainForm final : public QMainWindow, public SessionView {
   QLabel* statusPanel_ = nullptr;
   bool shown_ = false;
   std::unique_ptr<PdfRenderer> pdfRenderer_;
+  // The batch dialog's last choices for each project file, for this run of the program.
+  std::map<std::string, FormRecordsChoices> formRecordsChoices_;
 };
 
 }  // namespace tsf

@@ -5,6 +5,8 @@ list(APPEND TSF_GUI_SOURCES
   app/CommandTable.cpp
   app/TMainForm.cpp
   app/MenuBarStyle.cpp
+  app/CommandMenu.cpp
+  app/VideoModeKeys.cpp
   app/TAboutBox.cpp
   app/DesktopShell.cpp
   app/Globals.cpp

@@ -19,7 +19,7 @@ int RunWindow(int& argc, char** argv, const tsf::CommandLine& commandLine) {
   app.EndOnTerminationSignals();
 
   tsf::MessageBoxPrompts prompts;
-  tsf::DesktopShell shell;
+  tsf::DesktopShell shell(&prompts);
   tsf::SetErrorPrompts(&prompts);
 
   tsf::MainFormSeams seams;

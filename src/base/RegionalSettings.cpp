@@ -48,8 +48,9 @@ RegionalSettings RegionalSettings::Fixed() {
   return s;
 }
 
-RegionalSettings RegionalSettings::FromSystem() {
-  const QLocale locale = QLocale::system();
+RegionalSettings RegionalSettings::FromSystem() { return FromLocale(QLocale::system()); }
+
+RegionalSettings RegionalSettings::FromLocale(const QLocale& locale) {
   RegionalSettings s;
   s.shortDateFormat = ToAnsi(locale.dateFormat(QLocale::ShortFormat));
   s.longDateFormat = ToAnsi(locale.dateFormat(QLocale::LongFormat));
@@ -73,22 +74,134 @@ RegionalSettings RegionalSettings::FromSystem() {
     s.longMonthNames[m] = ToAnsi(locale.monthName(m + 1, QLocale::LongFormat));
     s.shortMonthNames[m] = ToAnsi(locale.monthName(m + 1, QLocale::ShortFormat));
   }
+  s.amText = ToAnsi(locale.amText());
+  s.pmText = ToAnsi(locale.pmText());
   return s;
 }
 
+namespace {
+
+// One run of a pattern letter, written for the value; `n` is the run's length and comes back as
+// the number of letters used (a longer run is read as several).
+class PatternWriter final {
+ public:
+  PatternWriter(std::string_view pattern, const QDateTime& value, const RegionalSettings& settings)
+      : pattern_(pattern),
+        date_(value.date()),
+        time_(value.time()),
+        value_(value),
+        settings_(settings),
+        twelveHours_(HasAmPm(pattern)) {}
+
+  void Write(char c, std::size_t& n, std::size_t at, std::string& out) const {
+    switch (c) {
+      case 'd': WriteDay(n, out); break;
+      case 'M': WriteMonth(n, out); break;
+      case 'y': WriteYear(n, out); break;
+      case 'h':
+      case 'H': {
+        const int hour = time_.hour();
+        WriteNumber(c == 'h' && twelveHours_ ? (hour % 12 == 0 ? 12 : hour % 12) : hour, n, out);
+        break;
+      }
+      case 'm': WriteNumber(time_.minute(), n, out); break;
+      case 's': WriteNumber(time_.second(), n, out); break;
+      case 'A':
+      case 'a': WriteAmPm(c, n, at, out); break;
+      case 't':
+        n = 1;
+        out += ToAnsi(value_.timeZoneAbbreviation());
+        break;
+      case 'B': n = 1; break;  // a day period Qt has no text for; the hour says enough
+      default: out.append(n, c);
+    }
+  }
+
+ private:
+  // Qt counts 12 hours when an A or a stands outside quoted text.
+  static bool HasAmPm(std::string_view pattern) {
+    bool quoted = false;
+    for (char c : pattern) {
+      if (c == '\'')
+        quoted = !quoted;
+      else if (!quoted && (c == 'A' || c == 'a'))
+        return true;
+    }
+    return false;
+  }
+
+  static void WriteNumber(int value, std::size_t& n, std::string& out) {
+    n = std::min<std::size_t>(n, 2);
+    out += n == 2 ? TwoDigits(value) : std::to_string(value);
+  }
+
+  // d and M: the number with one or two letters, the short name with three, the long with four.
+  static void WriteNumberOrName(int number, const std::string& shortName,
+                                const std::string& longName, std::size_t& n, std::string& out) {
+    n = std::min<std::size_t>(n, 4);
+    if (n == 4)
+      out += longName;
+    else if (n == 3)
+      out += shortName;
+    else
+      WriteNumber(number, n, out);
+  }
+
+  void WriteDay(std::size_t& n, std::string& out) const {
+    const std::size_t weekday = static_cast<std::size_t>((date_.dayOfWeek() + 6) % 7);
+    WriteNumberOrName(date_.day(), settings_.shortDayNames[weekday],
+                      settings_.longDayNames[weekday], n, out);
+  }
+
+  void WriteMonth(std::size_t& n, std::string& out) const {
+    const std::size_t month = static_cast<std::size_t>(date_.month() - 1);
+    WriteNumberOrName(date_.month(), settings_.shortMonthNames[month],
+                      settings_.longMonthNames[month], n, out);
+  }
+
+  void WriteYear(std::size_t& n, std::string& out) const {
+    if (n >= 4) {
+      out += FourDigitYear(date_.year());
+      n = 4;
+    } else if (n >= 2) {
+      out += TwoDigits(((date_.year() % 100) + 100) % 100);
+      n = 2;
+    } else {
+      out += 'y';
+    }
+  }
+
+  // A and AP upper-case the locale's text, a and ap lower-case it, Ap and aP keep its case.
+  void WriteAmPm(char c, std::size_t& n, std::size_t at, std::string& out) const {
+    const std::string& text = time_.hour() < 12 ? settings_.amText : settings_.pmText;
+    const bool withP = at + 1 < pattern_.size() && (pattern_[at + 1] == 'P' || pattern_[at + 1] == 'p');
+    n = withP ? 2 : 1;
+    const char second = withP ? pattern_[at + 1] : (c == 'A' ? 'P' : 'p');
+    if (c == 'A' && second == 'P')
+      out += AnsiUpper(text);
+    else if (c == 'a' && second == 'p')
+      out += AnsiLower(text);
+    else
+      out += text;
+  }
+
+  std::string_view pattern_;
+  QDate date_;
+  QTime time_;
+  const QDateTime& value_;
+  const RegionalSettings& settings_;
+  bool twelveHours_;
+};
+
+}  // namespace
+
 std::string FormatDateTime(std::string_view pattern, const QDateTime& value,
                            const RegionalSettings& settings) {
-  const QDate date = value.date();
-  const QTime time = value.time();
   // As QLocale does: nothing for an invalid value (whose month would index the names with -1).
-  if (!value.isValid() || !date.isValid() || !time.isValid()) return {};
+  if (!value.isValid() || !value.date().isValid() || !value.time().isValid()) return {};
+  const PatternWriter writer(pattern, value, settings);
   std::string out;
   std::size_t i = 0;
-  auto run = [&](char c) {
-    std::size_t n = 0;
-    while (i + n < pattern.size() && pattern[i + n] == c) ++n;
-    return n;
-  };
   while (i < pattern.size()) {
     const char c = pattern[i];
     if (c == '\'') {
@@ -101,71 +214,33 @@ std::string FormatDateTime(std::string_view pattern, const QDateTime& value,
       i = end == std::string_view::npos ? pattern.size() : end + 1;
       continue;
     }
-    std::size_t n = run(c);
-    switch (c) {
-      case 'd':
-        if (n >= 4) {
-          out += settings.longDayNames[(date.dayOfWeek() + 6) % 7];
-          n = 4;
-        } else if (n == 3)
-          out += settings.shortDayNames[(date.dayOfWeek() + 6) % 7];
-        else if (n == 2)
-          out += TwoDigits(date.day());
-        else
-          out += std::to_string(date.day());
-        break;
-      case 'M':
-        if (n >= 4) {
-          out += settings.longMonthNames[date.month() - 1];
-          n = 4;
-        } else if (n == 3)
-          out += settings.shortMonthNames[date.month() - 1];
-        else if (n == 2)
-          out += TwoDigits(date.month());
-        else
-          out += std::to_string(date.month());
-        break;
-      case 'y':
-        if (n >= 4) {
-          out += FourDigitYear(date.year());
-          n = 4;
-        } else if (n >= 2) {
-          out += TwoDigits(((date.year() % 100) + 100) % 100);
-          n = 2;
-        } else
-          out += 'y';
-        break;
-      case 'h':
-      case 'H': {
-        int hour = time.hour();
-        const bool twelve = c == 'h' && (pattern.find("AP") != std::string_view::npos ||
-                                         pattern.find("ap") != std::string_view::npos);
-        if (twelve) hour = hour % 12 == 0 ? 12 : hour % 12;
-        n = std::min<std::size_t>(n, 2);
-        out += n == 2 ? TwoDigits(hour) : std::to_string(hour);
-        break;
-      }
-      case 'm':
-        n = std::min<std::size_t>(n, 2);
-        out += n == 2 ? TwoDigits(time.minute()) : std::to_string(time.minute());
-        break;
-      case 's':
-        n = std::min<std::size_t>(n, 2);
-        out += n == 2 ? TwoDigits(time.second()) : std::to_string(time.second());
-        break;
-      case 'A':
-      case 'a':
-        if (i + 1 < pattern.size() && (pattern[i + 1] == 'P' || pattern[i + 1] == 'p')) {
-          const bool pm = time.hour() >= 12;
-          out += c == 'A' ? (pm ? "PM" : "AM") : (pm ? "pm" : "am");
-          n = 2;
-        } else {
-          out.append(n, c);
-        }
-        break;
-      default: out.append(n, c);
-    }
+    std::size_t n = 0;
+    while (i + n < pattern.size() && pattern[i + n] == c) ++n;
+    writer.Write(c, n, i, out);
     i += n;
+  }
+  return out;
+}
+
+std::string WithoutTimeZone(std::string_view pattern) {
+  std::string out;
+  bool quoted = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted || c != 't') {
+      out += c;
+      continue;
+    }
+    const bool bracketed = !out.empty() && (out.back() == '(' || out.back() == '[') &&
+                           i + 1 < pattern.size() && (pattern[i + 1] == ')' || pattern[i + 1] == ']');
+    if (bracketed) {
+      out.pop_back();
+      ++i;
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
+    if (out.empty())
+      while (i + 1 < pattern.size() && pattern[i + 1] == ' ') ++i;
   }
   return out;
 }
@@ -231,6 +306,60 @@ std::optional<QDateTime> ParseShortDateTime(std::string_view text,
   const QTime time(parts[3], parts[4], parts[5]);
   if (!date.isValid() || !time.isValid()) return std::nullopt;
   return QDateTime(date, time);
+}
+
+namespace {
+
+// Takes the AM or PM text off either end of `text`: 0 for AM, 12 for PM, -1 for neither.
+int TakeDayHalf(std::string_view& text, const RegionalSettings& settings) {
+  const std::string upper = AnsiUpper(text);
+  const std::pair<std::string, int> halves[] = {{AnsiUpper(settings.amText), 0},
+                                                {AnsiUpper(settings.pmText), 12},
+                                                {"AM", 0},
+                                                {"PM", 12}};
+  for (const auto& [half, offset] : halves) {
+    if (half.empty() || upper.size() <= half.size()) continue;
+    if (upper.starts_with(half)) {
+      text = AnsiTrim(text.substr(half.size()));
+      return offset;
+    }
+    if (upper.ends_with(half)) {
+      text = AnsiTrim(text.substr(0, text.size() - half.size()));
+      return offset;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::optional<QTime> ParseTime(std::string_view text, const RegionalSettings& settings) {
+  text = AnsiTrim(text);
+  const int half = TakeDayHalf(text, settings);
+  const char separator = FirstSeparator(settings.shortTimeFormat, ':');
+  int parts[3] = {0, 0, 0};
+  int count = 0;
+  std::size_t i = 0;
+  while (count < 3) {
+    const std::size_t start = i;
+    int value = 0;
+    while (i < text.size() && i - start < 2 && std::isdigit(static_cast<unsigned char>(text[i])))
+      value = value * 10 + (text[i++] - '0');
+    if (i == start) return std::nullopt;
+    parts[count++] = value;
+    if (i == text.size()) break;
+    if (text[i] != separator && text[i] != ':') return std::nullopt;
+    ++i;
+  }
+  if (count < 2 || i != text.size()) return std::nullopt;
+  int hour = parts[0];
+  if (half >= 0) {
+    if (hour < 1 || hour > 12) return std::nullopt;
+    hour = hour % 12 + half;
+  }
+  const QTime time(hour, parts[1], parts[2]);
+  if (!time.isValid()) return std::nullopt;
+  return time;
 }
 
 Clock SystemClock() {

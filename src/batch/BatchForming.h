@@ -51,6 +51,8 @@ class BatchObserver {
   virtual void Failed(const BatchFailure& failure) = 0;
   // `done` of `total` documents dealt with; false cancels the run and what is written stays.
   virtual bool Progress(std::int64_t done, std::int64_t total) = 0;
+  // The run is over: a progress display goes away before anything reports on the run.
+  virtual void Finished() {}
 };
 
 // PDF outputs need a renderer; without one they fail as a whole.

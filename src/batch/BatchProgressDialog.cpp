@@ -37,4 +37,11 @@ bool BatchProgressDialog::Progress(std::int64_t done, std::int64_t total) {
   return !dialog_->wasCanceled();
 }
 
+void BatchProgressDialog::Finished() {
+  // reset() stops the timer that would show the dialog once its minimum duration has passed,
+  // even during the summary's own event loop.
+  dialog_->reset();
+  dialog_->hide();
+}
+
 }  // namespace tsf

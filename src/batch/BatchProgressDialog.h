@@ -19,6 +19,8 @@ class BatchProgressDialog final : public BatchObserver {
   void Failed(const BatchFailure&) override {}
   // Keeps the window alive while the run goes on; false once Cancel was pressed.
   bool Progress(std::int64_t done, std::int64_t total) override;
+  // Closes the dialog, and keeps it from showing itself later when its delay runs out.
+  void Finished() override;
 
  private:
   std::unique_ptr<QProgressDialog> dialog_;

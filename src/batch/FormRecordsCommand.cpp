@@ -66,6 +66,7 @@ void RunFormRecords(ProjectSession& session, const BatchRequest& request, PdfRen
                     BatchObserver& progress, SystemShell& shell) {
   FailureList failures(progress);
   const BatchSummary summary = RunBatch(session, request, renderer, failures);
+  progress.Finished();
   QString text = QString::fromStdString(SummaryText(summary)) + failures.Text();
   const bool clean = summary.failed == 0 && !summary.cancelled;
   const PromptIcon icon = clean ? PromptIcon::Information : PromptIcon::Warning;

@@ -12,6 +12,17 @@ namespace tsf {
 class ProjectSession;
 class SystemShell;
 
+enum class RecordChoice { All, Current, Range };
+
+// The choices a project's last run made, which its next showing of the dialog starts from.
+struct FormRecordsChoices {
+  bool valid = false;  // false: the dialog's own defaults
+  RecordChoice records = RecordChoice::All;
+  QString range;
+  BatchOutput output = BatchOutput::HtmlFiles;
+  QString folder;
+};
+
 // What the dialog shows first.
 struct FormRecordsSetup {
   std::int64_t recordCount = 0;
@@ -21,6 +32,7 @@ struct FormRecordsSetup {
   QString folder;           // where files go: the project's folder
   QString pdfPath;          // the combined PDF: the project's name beside it
   std::vector<LabelSheet> sheets;  // the label sheets to choose from
+  FormRecordsChoices remembered;
 };
 
 FormRecordsSetup FormRecordsSetupOf(ProjectSession& session);

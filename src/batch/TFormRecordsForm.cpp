@@ -27,7 +27,11 @@ QRadioButton* Choice(const QString& caption, const char* name, QWidget* parent) 
 TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Preview preview,
                                    QWidget* parent)
     : QDialog(parent), setup_(std::move(setup)), prompts_(prompts), preview_(std::move(preview)) {
-  MakeFixedDialog(*this, "FormRecordsForm", QStringLiteral("Form documents for records"), 460, 680);
+  MakeFixedDialog(*this, "FormRecordsForm", QStringLiteral("Form documents for records"), 460, 400);
+  // Unlike the classic dialogs its layout sizes it: every control at its natural size, and the
+  // dialog as large as its contents need, or larger when the user pulls it.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
   auto* records = new QGroupBox(QStringLiteral("Records"), this);
   AllRecordsButton = Choice(QStringLiteral("&All %1 records").arg(setup_.recordCount),
@@ -113,6 +117,7 @@ TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Pre
   layout->addWidget(LabelsBox);
   layout->addWidget(pages);
   layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
 
   connect(OKButton, &QPushButton::clicked, this, &TFormRecordsForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -128,8 +133,32 @@ TFormRecordsForm::TFormRecordsForm(FormRecordsSetup setup, Prompts& prompts, Pre
       EnableDestination();
       UpdatePreview();
     });
+  Remember(setup_.remembered);
   EnableDestination();
   UpdatePreview();
+  resize(sizeHint().expandedTo(QSize(460, 0)));
+}
+
+void TFormRecordsForm::Remember(const FormRecordsChoices& choices) {
+  if (!choices.valid) return;
+  QRadioButton* const records[] = {AllRecordsButton, CurrentRecordButton, RangeButton};
+  records[static_cast<int>(choices.records)]->setChecked(true);
+  RangeEdit->setText(choices.range);
+  QRadioButton* const outputs[] = {HtmlFilesButton, PdfFilesButton, CombinedPdfButton, PrinterButton};
+  outputs[static_cast<int>(choices.output)]->setChecked(true);
+  FolderEdit->setText(choices.folder);
+}
+
+FormRecordsChoices TFormRecordsForm::Choices() const {
+  FormRecordsChoices choices;
+  choices.valid = true;
+  choices.records = AllRecordsButton->isChecked()      ? RecordChoice::All
+                    : CurrentRecordButton->isChecked() ? RecordChoice::Current
+                                                       : RecordChoice::Range;
+  choices.range = RangeEdit->text();
+  choices.output = request_.output;
+  choices.folder = FolderEdit->text();
+  return choices;
 }
 
 void TFormRecordsForm::EnableDestination() {

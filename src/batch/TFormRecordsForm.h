@@ -29,6 +29,8 @@ class TFormRecordsForm final : public QDialog {
 
   // The chosen request, once the dialog closed with OK.
   const BatchRequest& Request() const { return request_; }
+  // What the next showing for the same project starts from, once the dialog closed with OK.
+  FormRecordsChoices Choices() const;
 
   QRadioButton* AllRecordsButton;
   QRadioButton* CurrentRecordButton;
@@ -63,6 +65,7 @@ class TFormRecordsForm final : public QDialog {
   // The request the controls describe, or nothing with the reason.
   std::optional<BatchRequest> ReadRequest(QString& error) const;
   void EnableDestination();
+  void Remember(const FormRecordsChoices& choices);
 
   FormRecordsSetup setup_;
   Prompts& prompts_;

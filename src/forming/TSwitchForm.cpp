@@ -2,17 +2,22 @@
 
 #include "base/FixedDialog.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tsf {
 
 TSwitchForm::TSwitchForm(QWidget* parent) : QDialog(parent) {
-  MakeFixedDialog(*this, "SwitchForm", QStringLiteral("Switch to another template's document"), 300,
-                  240);
+  // Wide enough for the title bar to show the whole caption beside its buttons.
+  const QString caption = QStringLiteral("Switch to another template's document");
+  const int captionWidth = QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 140;
+  MakeFixedDialog(*this, "SwitchForm", caption, std::max(300, captionWidth), 240);
   Label1 = Named(new QLabel(QStringLiteral("Documents formed using given templates:"), this), "Label1");
   DocumentsListBox = Named(new QListWidget(this), "DocumentsListBox");
   DocumentsListBox->setSelectionMode(QAbstractItemView::SingleSelection);

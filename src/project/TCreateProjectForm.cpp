@@ -2,10 +2,12 @@
 
 #include "base/AnsiText.h"
 #include "base/FixedDialog.h"
+#include "table/SqliteFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +29,10 @@ constexpr const char* kTableFilter =
     "All supported database formats (*.db, *dbf)|*.db;*dbf|"
     "Text tables (*.csv, *.tsv, *.txt)|*.csv;*.tsv;*.txt|"
     "Spreadsheets (*.xlsx, *.ods)|*.xlsx;*.ods";
+// A database is an SQLite file, or a folder of tables picked by one of its tables.
+constexpr const char* kDatabaseFilter =
+    "SQLite databases (*.sqlite, *.sqlite3, *.db)|*.sqlite;*.sqlite3;*.db|"
+    "Tables of a database folder (*.db, *.dbf)|*.db;*.dbf";
 constexpr const char* kTemplateFilter =
     "HTML files (*.htm, *html)|*.htm;*.html;|Text files (*.txt)|*.txt|All files|*.*";
 
@@ -194,7 +200,17 @@ void TCreateProjectForm::IsDatabaseCheckBoxClick() {
 }
 
 void TCreateProjectForm::Browse1Click() {
-  if (const auto folder = prompts_.Folder({}, QDir::currentPath())) DatabaseName->setText(*folder);
+  const auto file = prompts_.OpenFile({QStringLiteral("Locate database"), QDir::currentPath(),
+                                       QString::fromLatin1(kDatabaseFilter), {}});
+  if (!file) return;
+  if (IsSqliteFile(ToPath(*file))) {
+    DatabaseName->setText(*file);
+    return;
+  }
+  // A table of a folder: the folder is the database and the table is named in it.
+  const QFileInfo table(*file);
+  DatabaseName->setText(table.absolutePath());
+  TableName->setText(table.fileName());
 }
 
 void TCreateProjectForm::Browse2Click() {

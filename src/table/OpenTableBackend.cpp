@@ -7,6 +7,7 @@
 #include "table/ParadoxHeader.h"
 #include "table/SpreadsheetBackend.h"
 #include "table/SqlBackend.h"
+#include "table/SqliteFile.h"
 #include "table/TableBackend.h"
 
 #include <cstring>
@@ -33,12 +34,6 @@ std::string Extension(const std::string& path) {
   return AnsiUpper(path.substr(dot));
 }
 
-bool IsSqliteFile(const std::string& path) {
-  static constexpr char kMagic[16] = "SQLite format 3";  // with its closing NUL
-  char head[16] = {};
-  std::ifstream in(path, std::ios::binary);
-  return in.read(head, sizeof head) && std::memcmp(head, kMagic, sizeof head) == 0;
-}
 
 // A file of the folder whose name matches without regard to case, as the stores' own systems
 // found them; the exact name wins.
@@ -100,6 +95,13 @@ std::unique_ptr<TableBackend> OpenFolderTable(const std::string& folder, const s
 }
 
 }  // namespace
+
+bool IsSqliteFile(const std::string& path) {
+  static constexpr char kMagic[16] = "SQLite format 3";  // with its closing NUL
+  char head[16] = {};
+  std::ifstream in(path, std::ios::binary);
+  return in.read(head, sizeof head) && std::memcmp(head, kMagic, sizeof head) == 0;
+}
 
 std::unique_ptr<TableBackend> OpenTableBackend(const std::string& databaseName,
                                                const std::string& tableName,

@@ -5,7 +5,9 @@
 #include "table/FieldTypeDescriptions.h"
 #include "table/TableEngine.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <algorithm>
 
 namespace tsf {
 namespace {
@@ -14,6 +16,20 @@ QTableWidgetItem* FixedCell(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled);
   return item;
+}
+
+// The name and type columns as wide as their widest text (85 pixels at least), the value column
+// taking what is left of the classic width.
+void FitColumns(QTableWidget& grid) {
+  const QFontMetrics metrics(grid.font());
+  int widths[2] = {85, 85};
+  for (int row = 0; row < grid.rowCount(); ++row)
+    for (int column = 0; column < 2; ++column)
+      if (const QTableWidgetItem* item = grid.item(row, column))
+        widths[column] = std::max(widths[column], metrics.horizontalAdvance(item->text()) + 10);
+  grid.setColumnWidth(0, widths[0]);
+  grid.setColumnWidth(1, widths[1]);
+  grid.setColumnWidth(2, std::max(200, 85 + 85 + 535 - widths[0] - widths[1]));
 }
 
 }  // namespace
@@ -49,6 +65,7 @@ void FillRecordGrid(QTableWidget& grid, TableEngine& table, const RegionalSettin
     grid.setItem(i + 1, 2, new QTableWidgetItem(QString()));
   }
   if (fields > 0) grid.setCurrentCell(1, 2);
+  FitColumns(grid);
 }
 
 std::vector<std::string> TypedValues(QTableWidget& grid) {

@@ -5,30 +5,58 @@
 #include "base/IntegerText.h"
 #include "table/ValueText.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace tsf {
 namespace {
 
-[[noreturn]] void NotValid(std::string_view text, const char* what) {
-  throw TableError("'" + std::string(text) + "' is not a valid " + what);
-}
+// Every refusal quotes the text as it was typed.
 
 void AssignInteger(Field field, std::string_view value, IntegerWidth width) {
   const auto number = ReadInteger(value, width);
-  if (!number) NotValid(value, "integer value");
+  if (!number || !field.FitsInteger(*number)) field.NotValidFor(value, "integer value");
   field.SetAsInteger(*number);
 }
 
-double FloatOf(std::string_view value, char decimalSeparator) {
+double FloatOf(Field field, std::string_view value, char decimalSeparator) {
   const auto number = ReadFloat(value, decimalSeparator);
-  if (!number) NotValid(value, "floating point value");
+  if (!number) field.NotValidFor(value, "floating point value");
   return *number;
+}
+
+// A Word is typed as a number ("197.11", its own sample) and rounded half to even, as the
+// platform rounds a float into an integer field.
+void AssignWord(Field field, std::string_view value, char decimalSeparator) {
+  const double rounded = std::nearbyint(FloatOf(field, value, decimalSeparator));
+  if (!(rounded >= 0 && rounded <= UINT16_MAX)) field.NotValidFor(value, "integer value");
+  field.SetAsInteger(static_cast<std::int64_t>(rounded));
+}
+
+void AssignCurrency(Field field, std::string_view value, char decimalSeparator) {
+  const auto amount = CurrencyAmount(FloatOf(field, value, decimalSeparator));
+  if (!amount) field.NotValidFor(value, "floating point value");
+  field.SetAsFloat(*amount);
 }
 
 void AssignDate(Field field, std::string_view value, const RegionalSettings& regional) {
   const std::string date = DateInputText(value, regional.dateSeparator);
   if (date.size() < 7) return;
   const auto moment = ParseShortDateTime(date, regional);
-  if (!moment) NotValid(date, "date and time");
+  if (!moment) field.NotValidFor(value, "date and time");
+  field.SetAsDateTime(*moment);
+}
+
+// A time in the short or long time format; a date-time as a short date and a time.
+void AssignTime(Field field, std::string_view value, const RegionalSettings& regional) {
+  const auto time = ParseTime(value, regional);
+  if (!time) field.NotValidFor(value, "time");
+  field.SetAsDateTime(QDateTime(QDate(1899, 12, 30), *time));
+}
+
+void AssignDateTime(Field field, std::string_view value, const RegionalSettings& regional) {
+  const auto moment = ParseShortDateTime(AnsiTrim(value), regional);
+  if (!moment) field.NotValidFor(value, "date and time");
   field.SetAsDateTime(*moment);
 }
 
@@ -54,11 +82,13 @@ void AssignTypedValue(Field field, std::string_view value, const RecordInputSett
     case FieldType::ftSmallint:
     case FieldType::ftInteger: return AssignInteger(field, value, IntegerWidth::Bits32);
     case FieldType::ftLargeint: return AssignInteger(field, value, IntegerWidth::Bits64);
-    case FieldType::ftWord:
-    case FieldType::ftFloat: return field.SetAsFloat(FloatOf(value, regional.decimalSeparator));
-    case FieldType::ftCurrency:
-      return field.SetAsCurrency(FloatOf(value, regional.decimalSeparator));
+    case FieldType::ftWord: return AssignWord(field, value, regional.decimalSeparator);
+    case FieldType::ftFloat:
+      return field.SetAsFloat(FloatOf(field, value, regional.decimalSeparator));
+    case FieldType::ftCurrency: return AssignCurrency(field, value, regional.decimalSeparator);
     case FieldType::ftDate: return AssignDate(field, value, regional);
+    case FieldType::ftTime: return AssignTime(field, value, regional);
+    case FieldType::ftDateTime: return AssignDateTime(field, value, regional);
     case FieldType::ftBoolean: return field.SetAsBoolean(BooleanOf(value));
     default: return field.SetAsString(settings.isDos ? WinToDos(value) : std::string(value));
   }

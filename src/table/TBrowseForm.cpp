@@ -1,7 +1,9 @@
 #include "table/TBrowseForm.h"
 
+#include "base/AnsiText.h"
 #include "base/FixedDialog.h"
 #include "base/ToolPictures.h"
+#include "table/BrowseColumns.h"
 #include "table/RecordInput.h"
 #include "table/TInsertRecordForm.h"
 #include "table/TSearchForm.h"
@@ -99,13 +101,16 @@ void TBrowseForm::Prepare(const RecordInputSettings& settings) {
   BrowseDBGrid->setFocus();
 }
 
-// A column as wide as its field's display width in the cell font, and never narrower than its
-// title.
+// A column as wide as its field's display width in the cell font, as its widest date or time,
+// and never narrower than its title.
 void TBrowseForm::SizeColumns() {
   const QFontMetrics cells(BrowseDBGrid->font());
   const QFontMetrics titles(BrowseDBGrid->horizontalHeader()->font());
   for (int c = 0; c < model_->columnCount(); ++c) {
-    const int width = seams_.table.Fields(c).DisplayWidth() * cells.averageCharWidth() + 6;
+    const Field field = seams_.table.Fields(c);
+    int width = field.DisplayWidth() * cells.averageCharWidth() + 6;
+    for (const std::string& sample : WidestTextSamples(field.DataType(), seams_.table.Regional()))
+      width = std::max(width, cells.horizontalAdvance(FromAnsi(sample)) + 10);
     const int title = titles.horizontalAdvance(
                           model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) +
                       10;

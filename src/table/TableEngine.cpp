@@ -7,6 +7,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace tsf {
@@ -36,6 +37,17 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
 
 [[noreturn]] void NotValid(std::string_view text, const char* what) {
   throw TableError("'" + std::string(text) + "' is not a valid " + what);
+}
+
+// The values an integer field holds: its type's width, unsigned for a Word.
+bool FitsIntegerType(FieldType t, std::int64_t value) {
+  switch (t) {
+    case FieldType::ftSmallint: return value >= INT16_MIN && value <= INT16_MAX;
+    case FieldType::ftWord: return value >= 0 && value <= UINT16_MAX;
+    case FieldType::ftInteger:
+    case FieldType::ftAutoInc: return value >= INT32_MIN && value <= INT32_MAX;
+    default: return true;
+  }
 }
 
 }  // namespace
@@ -74,14 +86,14 @@ void Field::SetAsString(std::string_view text) {
   if (IsIntegerType(type)) {
     if (AnsiTrim(text).empty()) return Clear();
     auto v = ParseInteger(text);
-    if (!v) NotValid(text, "integer value");
+    if (!v || !FitsInteger(*v)) NotValidFor(text, "integer value");
     return SetAsInteger(*v);
   }
   if (IsFloatType(type)) {
     if (AnsiTrim(text).empty()) return Clear();
     auto v = ReadFloat(text, rs.decimalSeparator);
-    if (!v) NotValid(text, "floating point value");
-    return SetAsFloat(*v);
+    if (!v) NotValidFor(text, "floating point value");
+    return type == FieldType::ftCurrency ? SetAsCurrency(*v) : SetAsFloat(*v);
   }
   if (type == FieldType::ftBoolean) {
     const std::string upper = AnsiUpper(AnsiTrim(text));
@@ -92,10 +104,16 @@ void Field::SetAsString(std::string_view text) {
       return SetAsBoolean(false);
     NotValid(text, "boolean value");
   }
-  if (IsDateType(type) || IsDateTimeType(type) || IsTimeType(type)) {
+  if (IsTimeType(type)) {
+    if (AnsiTrim(text).empty()) return Clear();
+    auto v = ParseTime(text, rs);
+    if (!v) NotValidFor(text, "time");
+    return SetAsDateTime(QDateTime(QDate(1899, 12, 30), *v));
+  }
+  if (IsDateType(type) || IsDateTimeType(type)) {
     if (AnsiTrim(text).empty()) return Clear();
     auto v = ParseShortDateTime(AnsiTrim(text), rs);
-    if (!v) NotValid(text, "date");
+    if (!v) NotValidFor(text, IsDateType(type) ? "date" : "date and time");
     return SetAsDateTime(*v);
   }
   table_->CheckEditing();
@@ -106,8 +124,10 @@ void Field::SetAsInteger(std::int64_t value) {
   table_->CheckEditing();
   const FieldType type = DataType();
   FieldValue v;
-  if (IsIntegerType(type)) v = FieldValue::Integer(value);
-  else if (IsFloatType(type)) v = FieldValue::Float(static_cast<double>(value));
+  if (IsIntegerType(type)) {
+    if (!FitsInteger(value)) NotValidFor(std::to_string(value), "integer value");
+    v = FieldValue::Integer(value);
+  } else if (IsFloatType(type)) v = FieldValue::Float(static_cast<double>(value));
   else if (type == FieldType::ftBoolean) v = FieldValue::Boolean(value != 0);
   else return SetAsString(std::to_string(value));
   table_->current_.at(static_cast<std::size_t>(index_)) = std::move(v);
@@ -121,15 +141,26 @@ void Field::SetAsFloat(double value) {
   else if (IsIntegerType(type)) {
     // Only a whole number within 64 bits is an integer; the conversion is undefined beyond.
     if (value != std::trunc(value) ||
-        !(value >= -9.2233720368547758e18 && value < 9.2233720368547758e18))
-      NotValid(FloatText(value, '.'), "integer value");
+        !(value >= -9.2233720368547758e18 && value < 9.2233720368547758e18) ||
+        !FitsInteger(static_cast<std::int64_t>(value)))
+      NotValidFor(FloatText(value, '.'), "integer value");
     v = FieldValue::Integer(static_cast<std::int64_t>(value));
   } else
     return SetAsString(FloatText(value, table_->regional_.decimalSeparator));
   table_->current_.at(static_cast<std::size_t>(index_)) = std::move(v);
 }
 
-void Field::SetAsCurrency(double value) { SetAsFloat(std::round(value * 10000.0) / 10000.0); }
+void Field::SetAsCurrency(double value) {
+  const auto amount = CurrencyAmount(value);
+  if (!amount) NotValidFor(FloatText(value, '.'), "floating point value");
+  SetAsFloat(*amount);
+}
+
+bool Field::FitsInteger(std::int64_t value) const { return FitsIntegerType(DataType(), value); }
+
+void Field::NotValidFor(std::string_view text, const char* what) const {
+  NotValid(text, (std::string(what) + " for field " + FieldName()).c_str());
+}
 
 void Field::SetAsBoolean(bool value) {
   table_->CheckEditing();

@@ -64,6 +64,12 @@ class Field {
   void SetAsDateTime(const QDateTime& value);
   void Clear();
 
+  // Whether an integer field's width holds the value (16 bits for a Smallint, 0 to 65535 for a
+  // Word, 32 bits for an Integer); the same on every store, whatever the store itself would keep.
+  bool FitsInteger(std::int64_t value) const;
+  // Raises the conversion error for a text this field refuses, naming the field.
+  [[noreturn]] void NotValidFor(std::string_view text, const char* what) const;
+
  private:
   TableEngine* table_;
   int index_;

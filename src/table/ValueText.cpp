@@ -47,10 +47,10 @@ void ValueTextInto(FieldType type, const FieldValue& value, const RegionalSettin
           else if (type == FieldType::ftDate)
             out = FormatDateTime(rs.shortDateFormat, x, rs);
           else if (type == FieldType::ftTime)
-            out = FormatDateTime(rs.longTimeFormat, x, rs);
+            out = FormatDateTime(WithoutTimeZone(rs.longTimeFormat), x, rs);
           else
             out = FormatDateTime(rs.shortDateFormat, x, rs) + " " +
-                  FormatDateTime(rs.longTimeFormat, x, rs);
+                  FormatDateTime(WithoutTimeZone(rs.longTimeFormat), x, rs);
         } else {
           out = x;
         }
@@ -78,6 +78,14 @@ std::optional<double> ReadFloat(std::string_view text, char decimalSeparator) {
   if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v))
     return std::nullopt;
   return negative ? -v : v;
+}
+
+std::optional<double> CurrencyAmount(double value) {
+  const double scaled = value * 10000.0;
+  if (!std::isfinite(scaled)) return std::nullopt;
+  // An amount with 4 decimals or fewer stays exactly as it was.
+  const double rounded = std::round(scaled);
+  return rounded == scaled ? value : rounded / 10000.0;
 }
 
 std::string ValueText(FieldType type, const FieldValue& value, const RegionalSettings& settings) {

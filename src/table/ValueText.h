@@ -21,4 +21,7 @@ void ValueTextInto(FieldType type, const FieldValue& value, const RegionalSettin
 // decimal separator (a full stop only when it is the separator), an optional exponent.
 std::optional<double> ReadFloat(std::string_view text, char decimalSeparator);
 
+// A currency amount kept to 4 decimals; nothing for a value beyond what 4 decimals can hold.
+std::optional<double> CurrencyAmount(double value);
+
 }  // namespace tsf

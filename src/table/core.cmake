@@ -31,5 +31,6 @@ list(APPEND TSF_CORE_SOURCES
 list(APPEND TSF_CORE_HEADERS
   table/FieldType.h
   table/RecordDialogs.h
+  table/SqliteFile.h
   table/TableBackend.h
 )

@@ -5,6 +5,7 @@ namespace tsf::test {
 PromptAnswer ScriptedPrompts::Message(const QString& text, const QString& caption, PromptIcon icon,
                                       PromptButtons buttons) {
   shown.push_back({text, caption, icon, buttons});
+  if (whileShown) whileShown(shown.back());
   if (!answers.empty()) {
     const PromptAnswer a = answers.front();
     answers.pop_front();

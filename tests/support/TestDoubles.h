@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace tsf::test {
@@ -29,6 +30,8 @@ class ScriptedPrompts final : public Prompts {
   std::vector<FileDialogRequest> fileRequests;
   // Beside each request, which dialog it was: "Open", "OpenFiles", "Save" or "Folder".
   QStringList fileDialogs;
+  // Runs while a message is up, as the real box's own event loop would.
+  std::function<void(const ShownMessage&)> whileShown;
 
   PromptAnswer Message(const QString& text, const QString& caption, PromptIcon icon,
                        PromptButtons buttons) override;

@@ -12,7 +12,7 @@ namespace {
 const FieldType kTypes[] = {FieldType::ftString,   FieldType::ftSmallint, FieldType::ftInteger,
                             FieldType::ftLargeint, FieldType::ftWord,     FieldType::ftFloat,
                             FieldType::ftCurrency, FieldType::ftDate,     FieldType::ftBoolean,
-                            FieldType::ftMemo};
+                            FieldType::ftMemo,     FieldType::ftTime,     FieldType::ftDateTime};
 
 std::vector<FieldDef> AllTypes() {
   std::vector<FieldDef> fields;
@@ -48,6 +48,9 @@ struct InputCase {
 };
 
 FieldValue Day(int y, int m, int d) { return FieldValue::DateTime(WallClock(QDate(y, m, d))); }
+FieldValue At(int h, int m, int s) {
+  return FieldValue::DateTime(WallClock(QDate(1899, 12, 30), QTime(h, m, s)));
+}
 
 void ExpectSame(const FieldValue& actual, const FieldValue& expected) {
   const auto* a = std::get_if<double>(&actual.v);
@@ -87,32 +90,61 @@ TEST(TypedValues, ConvertByTheFieldsType) {
       {T::ftInteger, "0x1F", FieldValue::Integer(31), nullptr},
       {T::ftInteger, "2147483647", FieldValue::Integer(2147483647), nullptr},
       // Texts that are no integer are refused rather than stored as 0.
-      {T::ftInteger, "12 ", none, "'12 ' is not a valid integer value"},
-      {T::ftInteger, "abc", none, "'abc' is not a valid integer value"},
-      {T::ftInteger, "   ", none, "'   ' is not a valid integer value"},
-      {T::ftInteger, "99999999999", none, "'99999999999' is not a valid integer value"},
-      {T::ftSmallint, "2147483648", none, "'2147483648' is not a valid integer value"},
+      {T::ftInteger, "12 ", none, "'12 ' is not a valid integer value for field F3"},
+      {T::ftInteger, "abc", none, "'abc' is not a valid integer value for field F3"},
+      {T::ftInteger, "   ", none, "'   ' is not a valid integer value for field F3"},
+      {T::ftInteger, "99999999999", none, "'99999999999' is not a valid integer value for field F3"},
+      {T::ftSmallint, "2147483648", none, "'2147483648' is not a valid integer value for field F2"},
       // A 64-bit field takes 64-bit values.
       {T::ftLargeint, "99999999999", FieldValue::Integer(99999999999LL), nullptr},
       {T::ftLargeint, "$FFFFFFFF", FieldValue::Integer(4294967295LL), nullptr},
       {T::ftLargeint, "9223372036854775808", none,
-       "'9223372036854775808' is not a valid integer value"},
+       "'9223372036854775808' is not a valid integer value for field F25"},
       {T::ftFloat, "1.45078", FieldValue::Float(1.45078), nullptr},
       {T::ftFloat, " 2.5 ", FieldValue::Float(2.5), nullptr},
       {T::ftFloat, "-1e3", FieldValue::Float(-1000), nullptr},
-      {T::ftFloat, "abc", none, "'abc' is not a valid floating point value"},
-      {T::ftFloat, "   ", none, "'   ' is not a valid floating point value"},
-      {T::ftFloat, "1,5", none, "'1,5' is not a valid floating point value"},
-      {T::ftFloat, "nan", none, "'nan' is not a valid floating point value"},
+      {T::ftFloat, "abc", none, "'abc' is not a valid floating point value for field F6"},
+      {T::ftFloat, "   ", none, "'   ' is not a valid floating point value for field F6"},
+      {T::ftFloat, "1,5", none, "'1,5' is not a valid floating point value for field F6"},
+      {T::ftFloat, "nan", none, "'nan' is not a valid floating point value for field F6"},
+      // A Word is typed as a number, rounded half to even, and holds 0 to 65535.
       {T::ftWord, "197", FieldValue::Integer(197), nullptr},
+      {T::ftWord, "197.11", FieldValue::Integer(197), nullptr},
+      {T::ftWord, "197.5", FieldValue::Integer(198), nullptr},
+      {T::ftWord, "196.5", FieldValue::Integer(196), nullptr},
+      {T::ftWord, "65535", FieldValue::Integer(65535), nullptr},
+      {T::ftWord, "-0.4", FieldValue::Integer(0), nullptr},
+      {T::ftWord, "-1", none, "'-1' is not a valid integer value for field F4"},
+      {T::ftWord, "100000", none, "'100000' is not a valid integer value for field F4"},
+      {T::ftWord, "abc", none, "'abc' is not a valid floating point value for field F4"},
+      // A Smallint holds 16 bits, whatever the store would keep.
+      {T::ftSmallint, "32767", FieldValue::Integer(32767), nullptr},
+      {T::ftSmallint, "-32768", FieldValue::Integer(-32768), nullptr},
+      {T::ftSmallint, "32768", none, "'32768' is not a valid integer value for field F2"},
+      {T::ftSmallint, "-32769", none, "'-32769' is not a valid integer value for field F2"},
+      {T::ftSmallint, "$8000", none, "'$8000' is not a valid integer value for field F2"},
+      {T::ftSmallint, "2147483647", none, "'2147483647' is not a valid integer value for field F2"},
       {T::ftCurrency, "12.5", FieldValue::Float(12.5), nullptr},
       {T::ftCurrency, "1234.56789", FieldValue::Float(1234.5679), nullptr},
-      {T::ftCurrency, "12,5", none, "'12,5' is not a valid floating point value"},
+      {T::ftCurrency, "1e305", none, "'1e305' is not a valid floating point value for field F7"},
+      {T::ftCurrency, "1e300", FieldValue::Float(1e300), nullptr},
+      // A time field takes a time in the short or long time format.
+      {T::ftTime, "12:30", At(12, 30, 0), nullptr},
+      {T::ftTime, " 12:30:45 ", At(12, 30, 45), nullptr},
+      {T::ftTime, "1:05 PM", At(13, 5, 0), nullptr},
+      {T::ftTime, "12:05 am", At(0, 5, 0), nullptr},
+      {T::ftTime, "25:00", none, "'25:00' is not a valid time for field F10"},
+      {T::ftTime, "12", none, "'12' is not a valid time for field F10"},
+      {T::ftTime, "12:30:45:1", none, "'12:30:45:1' is not a valid time for field F10"},
+      {T::ftDateTime, "05.03.70 12:30", FieldValue::DateTime(WallClock(QDate(1970, 3, 5), QTime(12, 30))), nullptr},
+      {T::ftDateTime, "12:30", none, "'12:30' is not a valid date and time for field F11"},
+      {T::ftCurrency, "12,5", none, "'12,5' is not a valid floating point value for field F7"},
       {T::ftDate, "01/02/2003", Day(2003, 2, 1), nullptr},
       {T::ftDate, "01.02.03", Day(2003, 2, 1), nullptr},
       {T::ftDate, "01-02-2003 12:30", Day(2003, 2, 1), nullptr},
-      {T::ftDate, "1.2.2003", none, "'1...2.03' is not a valid date and time"},
-      {T::ftDate, "31.02.2003", none, "'31.02.2003' is not a valid date and time"},
+      {T::ftDate, "1.2.2003", none, "'1.2.2003' is not a valid date and time for field F9"},
+      {T::ftDate, "31/02/2003", none, "'31/02/2003' is not a valid date and time for field F9"},
+      {T::ftDate, "31.02.2003", none, "'31.02.2003' is not a valid date and time for field F9"},
       {T::ftDate, "01.02", none, nullptr},
       {T::ftDate, "010203", none, nullptr},
       {T::ftBoolean, "true", FieldValue::Boolean(true), nullptr},
@@ -133,6 +165,31 @@ TEST(TypedValues, ConvertByTheFieldsType) {
   RunCases(cases, settings);
 }
 
+// The browser's grid assigns text through the field: the same widths and readings hold there.
+TEST(TypedValues, TheGridRefusesWhatTheFieldCannotHold) {
+  using T = FieldType;
+  const std::pair<T, const char*> refused[] = {
+      {T::ftSmallint, "32768"},       {T::ftSmallint, "2147483647"}, {T::ftWord, "-1"},
+      {T::ftWord, "100000"},          {T::ftInteger, "2147483648"},  {T::ftCurrency, "1e305"},
+      {T::ftTime, "24:00"}};
+  auto table = OpenTable(nullptr);
+  for (const auto& [type, text] : refused) {
+    table->Append();
+    EXPECT_THROW(table->Fields(IndexOf(type)).SetAsString(text), TableError) << text;
+    table->Cancel();
+  }
+  table->Append();
+  table->Fields(IndexOf(T::ftSmallint)).SetAsString("-32768");
+  table->Fields(IndexOf(T::ftTime)).SetAsString("12:30");
+  table->Fields(IndexOf(T::ftCurrency)).SetAsString("1234.56789");
+  EXPECT_EQ(table->Fields(IndexOf(T::ftSmallint)).AsString(), "-32768");
+  EXPECT_EQ(table->Fields(IndexOf(T::ftTime)).AsString(), "12:30:00");
+  EXPECT_EQ(table->Fields(IndexOf(T::ftCurrency)).AsString(), "1234.57");
+  EXPECT_THROW(table->Fields(IndexOf(T::ftSmallint)).SetAsInteger(40000), TableError);
+  EXPECT_THROW(table->Fields(IndexOf(T::ftWord)).SetAsFloat(-1), TableError);
+  table->Cancel();
+}
+
 TEST(TypedValues, FollowTheRegionalSeparatorsAndTheDosCharset) {
   using T = FieldType;
   RecordInputSettings settings;
@@ -144,7 +201,7 @@ TEST(TypedValues, FollowTheRegionalSeparatorsAndTheDosCharset) {
   const std::string petrov = "\xCF\xE5\xF2\xF0\xEE\xE2";
   const std::vector<InputCase> cases = {
       {T::ftFloat, "1,5", FieldValue::Float(1.5), nullptr},
-      {T::ftFloat, "1.5", FieldValue::Null(), "'1.5' is not a valid floating point value"},
+      {T::ftFloat, "1.5", FieldValue::Null(), "'1.5' is not a valid floating point value for field F6"},
       {T::ftCurrency, "12,5", FieldValue::Float(12.5), nullptr},
       {T::ftDate, "12.31.1999", Day(1999, 12, 31), nullptr},
       {T::ftString, petrov.c_str(), FieldValue::Text(WinToDos(petrov)), nullptr},

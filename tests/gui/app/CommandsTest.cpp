@@ -2,14 +2,22 @@
 // command, the small commands that hand work to the desktop, and errors a handler lets through.
 #include "MainFormFixture.h"
 #include "WindowTestMain.h"
+#include "app/CommandMenu.h"
 #include "app/CommandTable.h"
 #include "app/TAboutBox.h"
 #include "app/TsfApplication.h"
+#include "base/FixedDialog.h"
+#include "forming/TCheckForm.h"
+#include "forming/TSwitchForm.h"
 #include "table/TBrowseForm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -78,9 +86,9 @@ const std::vector<Command>& Table() {
       {"Searchrecord1", "Database1", "Search record", "SearchToolButton", "Search record",
        {Keys(Alt, Qt::Key_S)}, &M::SearchToolButtonClick},
       {"Gotofirstrecord1", "Go1", "Go to first record", "LastRecordToolButton", "Go to first record",
-       {Keys(Ctrl | Alt | Num, Qt::Key_Minus)}, &M::FirstRecordToolButtonClick},
+       {Keys(Ctrl | Alt | Num, Qt::Key_Minus), Keys(Ctrl, Qt::Key_Home)}, &M::FirstRecordToolButtonClick},
       {"Gotolastrecord1", "Go1", "Go to last record", "FirstRecordToolButton", "Go to last record",
-       {Keys(Ctrl | Alt | Num, Qt::Key_Plus)}, &M::LastRecordToolButtonClick},
+       {Keys(Ctrl | Alt | Num, Qt::Key_Plus), Keys(Ctrl, Qt::Key_End)}, &M::LastRecordToolButtonClick},
       {"Backward1", "Go1", "&Prior record", "PrevToolButton", "Prior database record",
        {Keys(Ctrl | Num, Qt::Key_Minus)}, &M::PrevToolButtonClick},
       {"Forward1", "Go1", "&Next record", "NextToolButton", "Next database record",
@@ -313,6 +321,74 @@ class CommandsTest : public QObject {
     QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Ctrl);
     QTest::newRow("Ctrl+G") << int(Qt::Key_G) << int(Ctrl);
     QTest::newRow("Ctrl+Alt+P") << int(Qt::Key_P) << int(Ctrl | Alt);
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Ctrl);
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Ctrl);
+  }
+
+  // The standard X keymap turns Ctrl+Alt+Num - and + into the key symbols of the video modes,
+  // which Qt knows as no key: they still reach the first and last record.
+  void theKeypadKeysAsTheXKeymapGivesThem() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    QApplication::setActiveWindow(&f.Form());
+    QVERIFY(QTest::qWaitForWindowActive(&f.Form()));
+    f.OpenRealProject(dir.path(), 1);
+    f.Action("Forward1")->trigger();
+    const auto press = [&](quint32 symbol) {
+      QKeyEvent key(QEvent::KeyPress, 0, Ctrl | Alt | Num, 0, symbol, 0);
+      QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &f.Form(), &key);
+    };
+    press(0x1008FE22);  // XF86Next_VMode: Ctrl+Alt+Num +
+    QCOMPARE(f.Form().CounterLabel->text(), QStringLiteral("3"));
+    press(0x1008FE23);  // XF86Prev_VMode: Ctrl+Alt+Num -
+    QCOMPARE(f.Form().CounterLabel->text(), QStringLiteral("1"));
+  }
+
+  // Captions and lines are not cut: the switch dialog's caption, a long finding.
+  void dialogsFitTheirTexts() {
+    MainFormFixture f;
+    const QFontMetrics metrics(QApplication::font());
+    QVERIFY(SwitchForm->width() > metrics.horizontalAdvance(SwitchForm->windowTitle()) + 100);
+    const Finding finding{"/a/folder/with/a/long/name/templates/letter of the year.htm", 120, 7,
+                          FindingLevel::Error,
+                          QStringLiteral("\"BIRTHDAY\" is no field, keyword or function; did you "
+                                         "mean \"BIRTH\"? It writes nothing")};
+    TCheckForm form({finding}, nullptr);
+    // As wide as the line, or as most of the screen, beyond which the list scrolls.
+    const int line = QFontMetrics(FormFont()).horizontalAdvance(FindingLine(finding));
+    const int most = QGuiApplication::primaryScreen()->availableGeometry().width() * 9 / 10;
+    QVERIFY(line > 640);
+    QVERIFY2(form.width() > line || form.width() >= most, qPrintable(QString::number(form.width())));
+    QCOMPARE(form.FindingsListBox->textElideMode(), Qt::ElideNone);
+  }
+
+  // Every shortcut of a command stands beside its menu item, the keypad's written as such.
+  void menusShowEveryShortcut() {
+    MainFormFixture f;
+    const auto item = [&](const char* menu, const char* action) {
+      auto* m = f.Form().findChild<CommandMenu*>(QString::fromLatin1(menu));
+      return m ? m->ItemText(f.Action(action)) : QStringLiteral("no menu");
+    };
+    const std::tuple<const char*, const char*, const char*> items[] = {
+        {"Go1", "Gotofirstrecord1", "Go to first record\tCtrl+Alt+Num -, Ctrl+Home"},
+        {"Go1", "Gotolastrecord1", "Go to last record\tCtrl+Alt+Num +, Ctrl+End"},
+        {"Go1", "Forward1", "&Next record\tCtrl+Num +"},
+        {"Go1", "Gotorecord1", "Go to record\tCtrl+G"},
+        {"Document1", "Changecurrentdocument1", "&Switch to another template document\tAlt+0"},
+        {"Document1", "Switchtoprevioustemplatesdocument1", "&Previous template document\tAlt+Num -"},
+        {"Document1", "Printalltemplatedocuments1",
+         "&Print all template documents (current database record)\tCtrl+Alt+P"},
+        {"Document1", "Formdocumentsforrecords1", "Form documents for records . . .\tCtrl+Shift+F"},
+        {"Document1", "Checktemplates1", "Chec&k templates"},
+        {"File1", "ProjectProperties1", "P&roject properties\tAlt+Enter"}};
+    for (const auto& [menu, action, text] : items) QCOMPARE(item(menu, action), QString::fromUtf8(text));
+    // The menu has room for the caption and all of its shortcuts side by side.
+    const auto* go = f.Form().findChild<CommandMenu*>(QStringLiteral("Go1"));
+    const QFontMetrics metrics(go->font());
+    QVERIFY(go->sizeHint().width() >
+            metrics.horizontalAdvance(QStringLiteral("Go to first record")) +
+                metrics.horizontalAdvance(QStringLiteral("Ctrl+Alt+Num -, Ctrl+Home")));
   }
 
   // Each of these commands needs a table, so its notice shows that the key reached it.
@@ -401,8 +477,12 @@ class CommandsTest : public QObject {
       AboutBox->Button1->click();
     });
     f.Action("About1")->trigger();
-    QCOMPARE(callsWhileShown,
-             QStringList({"Beep information", QStringLiteral("WebSite ") + QString::fromLatin1(kWebSite)}));
+    // The link leads to the home the build names, and without one there is no link at all.
+    QStringList expected{QStringLiteral("Beep information")};
+    if (!HomePage().isEmpty()) expected << QStringLiteral("WebSite ") + HomePage();
+    QCOMPARE(callsWhileShown, expected);
+    QCOMPARE(AboutBox->Label10->isVisibleTo(AboutBox), !HomePage().isEmpty());
+    QVERIFY(!AboutBox->Label10->text().contains(QStringLiteral(".example")));
     QCOMPARE(modal, static_cast<QWidget*>(AboutBox));
     QVERIFY(linkLeftItOpen);
     QCOMPARE(AboutBox->Label10->toolTip(), QStringLiteral("Visit us!"));

@@ -1,6 +1,7 @@
 // The desktop shell starts editors with the file as one argument of its own, absolute, never
 // through a shell, and reads the default text application's command from its desktop entry.
 #include "WindowTestMain.h"
+#include "TestDoubles.h"
 #include "app/DesktopShell.h"
 
 #include <QDir>
@@ -44,6 +45,20 @@ class ScopedEnv {
   QByteArray old_;
   bool had_;
 };
+
+// A stand-in xdg-mime that names "editor.desktop" as the default for plain text, and that entry
+// with the given lines after its name.
+void WriteDefaultEditorEntry(const QTemporaryDir& dir, const char* lines) {
+  QFile query(dir.filePath(QStringLiteral("xdg-mime")));
+  QVERIFY(query.open(QIODevice::WriteOnly));
+  query.write("#!/bin/sh\necho editor.desktop\n");
+  query.close();
+  QVERIFY(query.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("data/applications")));
+  QFile entry(dir.filePath(QStringLiteral("data/applications/editor.desktop")));
+  QVERIFY(entry.open(QIODevice::WriteOnly));
+  entry.write(QByteArray("[Desktop Entry]\nType=Application\nName=Editor\n") + lines);
+}
 
 }  // namespace
 
@@ -110,6 +125,45 @@ class DesktopShellTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
     QCOMPARE(ReadLines(out), QStringList({dir.filePath(QStringLiteral("templates")),
                                           QStringLiteral("--standalone"), templ}));
+  }
+
+  // A default editor that runs in a terminal (Terminal=true, such as vim) starts in the user's
+  // terminal; with no terminal and no graphical editor the user is told.
+  void aTerminalEditorStartsInTheUsersTerminal() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("args.txt"));
+    WriteRecorder(dir.filePath(QStringLiteral("my-terminal")), out);
+    WriteDefaultEditorEntry(dir, "Exec=vim %F\nTerminal=true\n");
+    const QString templ = dir.filePath(QStringLiteral("letter.htm"));
+
+    ScopedEnv path("PATH", dir.path().toLocal8Bit() + ":/usr/bin:/bin");
+    ScopedEnv dataHome("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+    ScopedEnv terminal("TERMINAL", "my-terminal --title Editor");
+    ScriptedPrompts prompts;
+    DesktopShell(&prompts).Edit(templ, dir.path());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+    QCOMPARE(ReadLines(out), QStringList({dir.path(), QStringLiteral("--title"),
+                                          QStringLiteral("Editor"), QStringLiteral("-e"),
+                                          QStringLiteral("vim"), templ}));
+    QVERIFY(prompts.shown.empty());
+  }
+
+  void withNoTerminalAndNoEditorTheUserIsTold() {
+    QTemporaryDir dir;
+    WriteDefaultEditorEntry(dir, "Exec=vim %F\nTerminal=true\n");
+    const QString templ = dir.filePath(QStringLiteral("letter.htm"));
+    ScopedEnv path("PATH", dir.path().toLocal8Bit());  // no terminal, no editor
+    ScopedEnv dataHome("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+    ScopedEnv terminal("TERMINAL", "");
+    ScriptedPrompts prompts;
+    DesktopShell(&prompts).Edit(templ, dir.path());
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.shown.size(), std::size_t{1}, 10000);
+    QCOMPARE(prompts.shown[0].text,
+             QStringLiteral("No text editor could be started for %1. Install a text editor, or set "
+                            "TERMINAL to your terminal program for one that runs in a terminal.")
+                 .arg(templ));
+    QCOMPARE(prompts.shown[0].caption, QStringLiteral("Warning"));
+    QCOMPARE(prompts.shown[0].icon, PromptIcon::Warning);
   }
 };
 

@@ -8,6 +8,7 @@
 #include "batch/FormRecordsCommand.h"
 #include "batch/TFormRecordsForm.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -37,17 +38,27 @@ void WhenDialogShown(const std::function<void(TFormRecordsForm&)>& answer) {
   });
 }
 
-// Presses Cancel on the progress dialog as soon as the run shows it.
-void CancelTheRunOnceItStarts(QWidget* window) {
+// Acts on the progress dialog as soon as the run makes it.
+void WhenTheRunStarts(QWidget* window, const std::function<void(QProgressDialog&)>& act) {
   auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, qApp, [poll, window] {
+  QObject::connect(poll, &QTimer::timeout, qApp, [poll, window, act] {
     if (auto* progress =
             window->findChild<QProgressDialog*>(QStringLiteral("BatchProgressDialog"))) {
-      progress->cancel();
+      act(*progress);
       poll->deleteLater();
     }
   });
   poll->start(0);
+}
+
+// Presses Cancel on the progress dialog as soon as the run shows it.
+void CancelTheRunOnceItStarts(QWidget* window) {
+  WhenTheRunStarts(window, [](QProgressDialog& progress) { progress.cancel(); });
+}
+
+// Shows the progress box as a run longer than its delay would.
+void ShowTheProgressBoxOnceTheRunStarts(QWidget* window) {
+  WhenTheRunStarts(window, [](QProgressDialog& progress) { progress.show(); });
 }
 
 class FormRecordsCommandTest final : public QObject {
@@ -165,6 +176,106 @@ class FormRecordsCommandTest final : public QObject {
              QStringLiteral("Record 9 does not exist: the table has 3 records."));
     QCOMPARE(f.prompts.shown.back().caption, QStringLiteral("Error"));
     QCOMPARE(f.prompts.shown.back().icon, PromptIcon::Error);
+  }
+
+  // The summary is the only box on the screen: the progress box is gone when it shows, whether
+  // the run was long enough to show it or ended before its delay.
+  void theProgressBoxIsGoneWhenTheSummaryShows() {
+    for (const bool shownDuringTheRun : {false, true}) {
+      QTemporaryDir dir;
+      MainFormFixture f;
+      f.Show();
+      f.OpenRealProject(dir.path(), 1);
+      bool visibleUnderTheSummary = true;
+      f.prompts.whileShown = [&](const ShownMessage&) {
+        QTest::qWait(900);  // beyond the progress box's delay of 500 ms
+        auto* progress = f.Form().findChild<QProgressDialog*>(QStringLiteral("BatchProgressDialog"));
+        visibleUnderTheSummary = progress != nullptr && progress->isVisible();
+      };
+      WhenDialogShown([&](TFormRecordsForm& d) {
+        d.FolderEdit->setText(dir.path() + QStringLiteral("/out"));
+        if (shownDuringTheRun) ShowTheProgressBoxOnceTheRunStarts(&f.Form());
+        d.OKButton->click();
+      });
+      f.Action("Formdocumentsforrecords1")->trigger();
+      QVERIFY2(f.prompts.shown.back().text.startsWith(QStringLiteral("Formed 3 documents")),
+               qPrintable(f.prompts.shown.back().text));
+      QVERIFY2(!visibleUnderTheSummary, shownDuringTheRun ? "shown during the run" : "short run");
+    }
+  }
+
+  // Every control at its natural size, and a dialog that grows with its contents.
+  void theDialogLaysOutEveryControlAtItsNaturalSize() {
+    ScriptedPrompts prompts;
+    FormRecordsSetup setup;
+    setup.recordCount = 8;
+    setup.folder = QStringLiteral("/a/folder/with/a/rather/long/name/for/the/documents");
+    TFormRecordsForm dialog(setup, prompts, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.maximumSize() != dialog.minimumSize());  // the user may enlarge it
+    QVERIFY(dialog.width() >= dialog.minimumSizeHint().width());
+    QVERIFY(dialog.height() >= dialog.minimumSizeHint().height());
+    for (QWidget* control : dialog.findChildren<QWidget*>()) {
+      if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QAbstractButton*>(control)) continue;
+      const QByteArray name = control->objectName().toLatin1();
+      QVERIFY2(control->height() >= control->minimumSizeHint().height(), name);
+      if (qobject_cast<QAbstractButton*>(control))  // a caption is never cut
+        QVERIFY2(control->width() >= control->sizeHint().width(), name);
+    }
+    const QSize larger = dialog.size() + QSize(200, 100);
+    dialog.resize(larger);
+    QTRY_COMPARE(dialog.size(), larger);
+  }
+
+  // The dialog starts from what the project's last run chose, and gives its choices back.
+  void theDialogStartsFromTheRememberedChoices() {
+    ScriptedPrompts prompts;
+    FormRecordsSetup setup;
+    setup.recordCount = 8;
+    setup.folder = QStringLiteral("/proposed");
+    setup.remembered = {true, RecordChoice::Range, QStringLiteral("2-5"), BatchOutput::PdfFiles,
+                        QStringLiteral("/last/run")};
+    TFormRecordsForm dialog(setup, prompts, {});
+    QVERIFY(dialog.RangeButton->isChecked());
+    QCOMPARE(dialog.RangeEdit->text(), QStringLiteral("2-5"));
+    QVERIFY(dialog.PdfFilesButton->isChecked());
+    QCOMPARE(dialog.FolderEdit->text(), QStringLiteral("/last/run"));
+    dialog.CurrentRecordButton->setChecked(true);
+    dialog.HtmlFilesButton->setChecked(true);
+    dialog.OKButton->click();
+    const FormRecordsChoices chosen = dialog.Choices();
+    QCOMPARE(chosen.records, RecordChoice::Current);
+    QCOMPARE(chosen.output, BatchOutput::HtmlFiles);
+    QCOMPARE(chosen.folder, QStringLiteral("/last/run"));
+  }
+
+  // Through the window: the next showing for the same project starts where the last run was.
+  void theWindowRemembersTheLastRunOfTheProject() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    f.OpenRealProject(dir.path(), 1);
+    const QString out = dir.path() + QStringLiteral("/out");
+    WhenDialogShown([&](TFormRecordsForm& d) {
+      d.RangeButton->setChecked(true);
+      d.RangeEdit->setText(QStringLiteral("2-3"));
+      d.FolderEdit->setText(out);
+      d.OKButton->click();
+    });
+    f.Action("Formdocumentsforrecords1")->trigger();
+    bool range = false;
+    QString rangeText, folder;
+    WhenDialogShown([&](TFormRecordsForm& d) {
+      range = d.RangeButton->isChecked();
+      rangeText = d.RangeEdit->text();
+      folder = d.FolderEdit->text();
+      d.CancelButton->click();
+    });
+    f.Action("Formdocumentsforrecords1")->trigger();
+    QVERIFY(range);
+    QCOMPARE(rangeText, QStringLiteral("2-3"));
+    QCOMPARE(folder, out);
   }
 
   // Cancel during the run: what is written stays, and the summary says how far it got.

@@ -190,7 +190,14 @@ class ProjectDialogTest final : public QObject {
     f.Show();
     TCreateProjectForm* d = CreateProjectForm;
     f.prompts.pathLists = {{}, {"/t/a.htm", "/t/b.htm"}, {"/t/c.htm"}};
-    f.prompts.paths = {"", "/data/shop"};
+    // Browse in database mode picks an SQLite file, or a folder of tables by one of its tables.
+    QTemporaryDir dir;
+    const QString sqlite = dir.filePath(QStringLiteral("shop.db"));
+    QFile file(sqlite);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("SQLite format 3", 16) + QByteArray(84, '\0'));
+    file.close();
+    f.prompts.paths = {"", sqlite, "/data/shop/clients.dbf"};
     QVERIFY(RunDialog(f.Action("Newproject1"), d, [&] {
       // The first browse of a showing drops a typed list, even when its dialog is cancelled.
       d->HTMLFileName->setText(QStringLiteral("typed.htm"));
@@ -213,7 +220,11 @@ class ProjectDialogTest final : public QObject {
       Click(d->Browse1);  // cancelled
       QCOMPARE(d->DatabaseName->text(), QStringLiteral("kept"));
       Click(d->Browse1);
+      QCOMPARE(d->DatabaseName->text(), sqlite);
+      QCOMPARE(d->TableName->text(), QString());
+      Click(d->Browse1);
       QCOMPARE(d->DatabaseName->text(), QStringLiteral("/data/shop"));
+      QCOMPARE(d->TableName->text(), QStringLiteral("clients.dbf"));
 
       d->TableName->setText(QStringLiteral("clients"));
       d->IsDatabaseCheckBox->click();
@@ -226,8 +237,10 @@ class ProjectDialogTest final : public QObject {
       d->ProjectName->setText(QStringLiteral("left over"));
     }));
     QCOMPARE(f.prompts.fileDialogs,
-             QStringList({"OpenFiles", "OpenFiles", "OpenFiles", "Folder", "Folder"}));
+             QStringList({"OpenFiles", "OpenFiles", "OpenFiles", "Open", "Open", "Open"}));
     QCOMPARE(f.prompts.fileRequests[3].directory, QDir::currentPath());
+    QVERIFY(f.prompts.fileRequests[3].filter.startsWith(
+        QStringLiteral("SQLite databases (*.sqlite, *.sqlite3, *.db)|*.sqlite;*.sqlite3;*.db|")));
 
     // A new showing resets all but the charset, and its first browse replaces the list again.
     f.prompts.pathLists = {{"/t/d.htm"}};

@@ -6,6 +6,7 @@
 #include "app/TsfApplication.h"
 #include "base/AnsiText.h"
 #include "table/MemoryBackend.h"
+#include "table/RecordGrid.h"
 #include "table/ScanProgress.h"
 #include "table/TBrowseForm.h"
 #include "table/TInsertRecordForm.h"
@@ -103,15 +104,15 @@ class RecordCommandsTest final : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::newRow("integer with a blank") << 2 << "12 "
-                                          << "'12 ' is not a valid integer value";
+                                          << "'12 ' is not a valid integer value for field AGE";
     QTest::newRow("integer text") << 2 << "abc"
-                                  << "'abc' is not a valid integer value";
+                                  << "'abc' is not a valid integer value for field AGE";
     QTest::newRow("integer beyond 32 bits") << 2 << "99999999999"
-                                            << "'99999999999' is not a valid integer value";
+                                            << "'99999999999' is not a valid integer value for field AGE";
     QTest::newRow("float text") << 3 << "abc"
-                                << "'abc' is not a valid floating point value";
+                                << "'abc' is not a valid floating point value for field SALARY";
     QTest::newRow("date") << 4 << "1.2.2003"
-                          << "'1...2.03' is not a valid date and time";
+                          << "'1.2.2003' is not a valid date and time for field BORN";
     QTest::newRow("store refusal") << 2 << "1000"
                                    << "Value 1000 does not fit field AGE (width 3)";
   }
@@ -307,6 +308,34 @@ class RecordCommandsTest final : public QObject {
     QCOMPARE(FormedText(f, dir.path()), QStringLiteral("Petrova|7|0.25|31.12.01|False"));
     QCOMPARE(f.viewer.calls, QStringList({"Refresh"}));
     QVERIFY(f.prompts.shown.empty());
+  }
+
+  // Columns fit their texts in a locale whose short date is long (C: "5 Mar 1970"): the
+  // browser's date column and the record dialogs' "Type of value".
+  void datesAndTheirHintsFitTheirColumns() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    OpenPeople(f, dir.path(), Store::Dbf);
+    const RegionalSettings c = RegionalSettings::FromLocale(QLocale::c());
+    f.Form().MyTable.SetRegionalSettings(c);
+    int width = 0;
+    QString born;
+    WhenShown(BrowseForm, [&] {
+      width = BrowseForm->BrowseDBGrid->columnWidth(3);
+      born = BrowseForm->GridModel()->data(GridIndex(0, 3), Qt::DisplayRole).toString();
+      BrowseForm->CloseButton->click();
+    });
+    f.Action("Browse1")->trigger();
+    QVERIFY2(born.contains(QLatin1Char(' ')), qPrintable(born));
+    QVERIFY(width > QFontMetrics(BrowseForm->BrowseDBGrid->font()).horizontalAdvance(born));
+
+    QTableWidget* grid = MakeRecordGrid(nullptr, "TypeGrid");
+    FillRecordGrid(*grid, f.Form().MyTable, c, QStringLiteral("Value"));
+    const QString hint = grid->item(4, 1)->text();
+    QVERIFY2(hint.startsWith(QStringLiteral("d mmm yyyy")), qPrintable(hint));
+    QVERIFY(grid->columnWidth(1) > QFontMetrics(grid->font()).horizontalAdvance(hint));
+    delete grid;
   }
 
   // A large table's browser shows the first screen's rows at once and every row right after;
