@@ -6,11 +6,16 @@
 //   wkhtmltopdf printing one HTML file that holds the same envelopes with page breaks, with the
 //   peak memory of each process tree;
 // - 100 letters to one PDF per document: documents per second against the same two peers, one
-//   process per file.
+//   process per file;
+// - 2,100 address labels on the 3 by 7 A4 sheet (100 sheets) to one PDF, against wkhtmltopdf
+//   printing the same 100 sheet pages as one HTML file laid out by hand;
+// - the header, footer and outline on the 1,000 envelopes' combined PDF, against the same run
+//   without them.
 #include "../common/BulkDbf.h"
 #include "base/AnsiText.h"
 #include "batch/BatchForming.h"
 #include "batch/CombinedHtml.h"
+#include "batch/LabelSheet.h"
 #include "project/ProjectSession.h"
 #include "table/DbfBackend.h"
 
@@ -42,6 +47,7 @@ constexpr int kLetters = 10000;
 constexpr int kEnvelopes = 1000;
 constexpr int kPdfLetters = 100;
 constexpr int kRepetitions = 3;
+constexpr int kLabels = 2100;
 
 class SilentPrompts final : public Prompts {
  public:
@@ -371,6 +377,103 @@ void CombinedPdf(World& w) {
   QFile::remove(joined);
 }
 
+// The labels' peer page: each sheet a page of absolutely placed boxes, each box the formed
+// label's body, the label template's head once; what a user writes by hand for a sheet.
+std::string HandMadeSheets(const QString& formedFolder, const LabelSheet& sheet, int labels) {
+  std::string head, pages;
+  for (int i = 0; i < labels; ++i) {
+    const std::string label = ReadFile(formedFolder + QStringLiteral("/%1-1.htm").arg(i + 1));
+    const BodySpan body = FindBody(label);
+    if (i == 0) head = label.substr(0, body.begin);
+    const int onSheet = i % sheet.LabelsPerSheet();
+    if (onSheet == 0)
+      pages += std::string(i == 0 ? "" : "</div>") +
+               "<div style=\"position:relative;width:210mm;height:296mm;overflow:hidden;" +
+               (i == 0 ? "" : "page-break-before:always;") + "\">";
+    const LabelRect r = sheet.Label(onSheet);
+    pages += "<div style=\"position:absolute;overflow:hidden;left:" + MmText(r.left) +
+             "mm;top:" + MmText(r.top) + "mm;width:" + MmText(r.width) +
+             "mm;height:" + MmText(r.height) + "mm\">" +
+             label.substr(body.begin, body.end - body.begin) + "</div>";
+  }
+  return head + pages + "</div></body></html>";
+}
+
+void Labels(World& w) {
+  std::printf("\n## 2,100 address labels on 100 sheets of A4-3x7 (one run each)\n\n");
+  const QString run = w.root + QStringLiteral("/labels");
+  QDir().mkpath(run);
+  QFile::copy(QStringLiteral(TSF_SOURCE_DIR "/examples/label.htm"),
+              w.tables + QStringLiteral("/label.htm"));
+  const QString table = w.tables + QStringLiteral("/clients2100.dbf");
+  MakeTable(ToPath(table), kLabels);
+  const QString project =
+      w.Project("labels.tsf", ToPath(table), ToPath(w.tables) + "/label.htm");
+  std::string error;
+  const auto sheet = ReadLabelSheet(TSF_SOURCE_DIR "/labels/A4-3x7.ini", error);
+  if (!sheet) throw std::runtime_error(error);
+
+  const Timed ours = RunProgram(QStringLiteral(TSF_PROGRAM),
+                                {QStringLiteral("--form"), project, QStringLiteral("--records"),
+                                 QStringLiteral("all"), QStringLiteral("--labels"),
+                                 QStringLiteral("A4-3x7"), QStringLiteral("--pdf"),
+                                 run + QStringLiteral("/ours.pdf")});
+  {
+    Session s(project);
+    s.ToHtml(run + QStringLiteral("/formed"), kLabels, 0);
+  }
+  const QString handMade = w.tables + QStringLiteral("/labels-by-hand.htm");
+  WriteFile(handMade, HandMadeSheets(run + QStringLiteral("/formed"), *sheet, kLabels));
+  std::printf("| run | seconds | pages | peak memory of the process tree MB | ours vs it "
+              "|\n|---|---|---|---|---|\n");
+  std::printf("| `tessaform --form --records all --labels A4-3x7 --pdf` | %.2f | %d | %.0f | "
+              "1.00x |\n",
+              ours.seconds, Pages(run + QStringLiteral("/ours.pdf")), Mb(ours.peakKb));
+  if (Have("wkhtmltopdf")) {
+    const Timed k = RunProgram(
+        QStringLiteral("wkhtmltopdf"),
+        {QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("A4"), QStringLiteral("-T"),
+         QStringLiteral("0"), QStringLiteral("-B"), QStringLiteral("0"), QStringLiteral("-L"),
+         QStringLiteral("0"), QStringLiteral("-R"), QStringLiteral("0"),
+         QStringLiteral("--disable-smart-shrinking"), handMade, run + QStringLiteral("/wk.pdf")});
+    std::printf("| wkhtmltopdf, the sheets by hand in one file | %.2f | %d | %.0f | %.2fx |\n",
+                k.seconds, Pages(run + QStringLiteral("/wk.pdf")), Mb(k.peakKb),
+                ours.seconds / k.seconds);
+  } else {
+    std::printf("| wkhtmltopdf | not installed | | | |\n");
+  }
+  QDir(run).removeRecursively();
+  QFile::remove(handMade);
+}
+
+// The 1,000 envelopes' combined PDF with and without the header, footer and outline, in turns.
+void Stamps(World& w) {
+  std::printf("\n## Header, footer and outline on 1,000 envelopes' combined PDF (%d runs each, "
+              "in turns, medians)\n\n",
+              kRepetitions);
+  const QString run = w.root + QStringLiteral("/stamps");
+  QDir().mkpath(run);
+  const QStringList plain{QStringLiteral("--form"),    w.envelopes1000,
+                          QStringLiteral("--records"), QStringLiteral("all"),
+                          QStringLiteral("--document"), QStringLiteral("2"),
+                          QStringLiteral("--pdf"),     run + QStringLiteral("/out.pdf")};
+  const QStringList extras{QStringLiteral("--header"), QStringLiteral("{record}||{date}"),
+                           QStringLiteral("--footer"),
+                           QStringLiteral("Page {page} of {pages}|{docpage}/{docpages}"),
+                           QStringLiteral("--outline")};
+  std::vector<double> without, with;
+  for (int i = 0; i < kRepetitions; ++i) {
+    without.push_back(RunProgram(QStringLiteral(TSF_PROGRAM), plain).seconds);
+    with.push_back(RunProgram(QStringLiteral(TSF_PROGRAM), plain + extras).seconds);
+  }
+  const int pages = Pages(run + QStringLiteral("/out.pdf"));
+  std::printf("| run | seconds (median) | pages | vs without |\n|---|---|---|---|\n");
+  std::printf("| `--pdf` | %.2f | | 1.00x |\n", Median(without));
+  std::printf("| `--pdf --header --footer --outline` | %.2f | %d | %.2fx |\n", Median(with), pages,
+              Median(with) / Median(without));
+  QDir(run).removeRecursively();
+}
+
 void PdfPerDocument(World& w) {
   std::printf("\n## 100 letters to one PDF per document (one run each)\n\n");
   const QString run = w.root + QStringLiteral("/each");
@@ -431,6 +534,8 @@ int main(int argc, char** argv) {
     if (only.isEmpty() || only == QLatin1String("html")) HtmlFiles(world);
     if (only.isEmpty() || only == QLatin1String("combined")) CombinedPdf(world);
     if (only.isEmpty() || only == QLatin1String("each")) PdfPerDocument(world);
+    if (only.isEmpty() || only == QLatin1String("labels")) Labels(world);
+    if (only.isEmpty() || only == QLatin1String("stamps")) Stamps(world);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_batch: %s\n", e.what());
     return 1;

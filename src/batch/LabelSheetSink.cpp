@@ -20,7 +20,7 @@ class LabelSheetSink final : public BatchSink, private BatchObserver {
     setup.total = sheetTally_.Summary().total;
     setup.pageWidthMm = sheet.pageWidth;
     setup.pageHeightMm = sheet.pageHeight;
-    describe_ = std::move(setup.describe);
+    if (setup.extras.NeedsMarkers()) describe_ = std::move(setup.describe);
     setup.describe = [this](std::int64_t sheetNumber, int) {
       return sheetParts_.at(static_cast<std::size_t>(sheetNumber - 1));
     };
