@@ -27,6 +27,9 @@ struct BatchRequest {
   std::string folder;   // HtmlFiles, PdfFiles: created when missing
   QString namePattern;  // forms each file's name on its record; empty: "R-K.htm"
   std::string pdfPath;  // CombinedPdf
+  // Files at the outputs' names are replaced; without it such a document fails. The project's
+  // own files are never replaced.
+  bool overwrite = false;
 };
 
 struct BatchFailure {
@@ -42,11 +45,17 @@ class BatchObserver {
   virtual void Failed(const BatchFailure& failure) = 0;
   // `done` of `total` documents dealt with; false cancels the run and what is written stays.
   virtual bool Progress(std::int64_t done, std::int64_t total) = 0;
+  // Asked while a page takes long to render, between two reports: true cancels the run.
+  virtual bool StopRequested() { return false; }
 };
 
 // PDF outputs need a renderer; without one they fail as a whole.
 BatchSummary RunBatch(ProjectSession& session, const BatchRequest& request, PdfRenderer* renderer,
                       BatchObserver& observer);
+
+// How many of the files the request writes exist already (its folder's files by their names,
+// or the combined PDF).
+std::int64_t ExistingOutputs(ProjectSession& session, const BatchRequest& request);
 
 // The name of the first file the request writes into its folder (the pattern formed on the
 // first chosen record), as Unicode; empty when it writes no file into a folder.

@@ -37,4 +37,6 @@ bool BatchProgressDialog::Progress(std::int64_t done, std::int64_t total) {
   return !dialog_->wasCanceled();
 }
 
+bool BatchProgressDialog::StopRequested() { return dialog_->wasCanceled(); }
+
 }  // namespace tsf

@@ -19,6 +19,8 @@ class BatchProgressDialog final : public BatchObserver {
   void Failed(const BatchFailure&) override {}
   // Keeps the window alive while the run goes on; false once Cancel was pressed.
   bool Progress(std::int64_t done, std::int64_t total) override;
+  // The renderer's wait runs the window's events: a Cancel pressed meanwhile is seen here.
+  bool StopRequested() override;
 
  private:
   std::unique_ptr<QProgressDialog> dialog_;

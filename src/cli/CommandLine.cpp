@@ -123,6 +123,10 @@ const Option kOptions[] = {
        return c.pdfFile = v, true;
      },
      "--records"},
+    {"--overwrite", nullptr,
+     "replace files that exist at the outputs' names (never the project's own files)", kRecordsJob,
+     [](CommandLine& c, const QString&, std::string&) { return c.overwrite = true, true; },
+     "--records"},
     {"--shard", "K/N",
      "only the K-th of N equal slices of the records, so that N runs share the work", kRecordsJob,
      TakeShard, "--records"},
@@ -138,8 +142,8 @@ const Option kOptions[] = {
 constexpr const char* kForms[] = {
     "[PROJECT.tsf]",
     "--form [--record] [--document | --all]",
-    "--form --records [--document | --all] --out [--name] [--format] [--shard]",
-    "--form --records [--document | --all] --pdf [--shard]",
+    "--form --records [--document | --all] --out [--name] [--format] [--overwrite] [--shard]",
+    "--form --records [--document | --all] --pdf [--overwrite] [--shard]",
     "--check",
     "--help | --version",
 };

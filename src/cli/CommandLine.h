@@ -40,6 +40,7 @@ struct CommandLine {
   QString folder;       // HtmlFiles, PdfFiles
   QString namePattern;  // HtmlFiles, PdfFiles; empty: "R-K.htm"
   QString pdfFile;      // CombinedPdf
+  bool overwrite = false;  // Records: files at the outputs' names are replaced
   std::optional<Shard> shard;
 
   // The window, or a job that renders pages with WebEngine: these need the window libraries.

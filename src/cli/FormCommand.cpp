@@ -103,6 +103,7 @@ int FormRecords(ProjectSession& session, const CommandLine& a,
   request.records = slice->records;
   request.namedBefore = slice->before;
   request.documents = *documents;
+  request.overwrite = a.overwrite;
   switch (a.output) {
     case RecordsOutput::CombinedPdf:
       request.output = BatchOutput::CombinedPdf;
