@@ -150,12 +150,12 @@ TEST_F(Program, HelpListsEveryFormAndOptionOnStandardOutput) {
        {"\n  tessaform [PROJECT.tsf]\n",
         "\n  tessaform --form PROJECT.tsf [--record N] [--document K | --all]\n",
         "\n  tessaform --form PROJECT.tsf --records LIST [--document K | --all] --out DIR "
-        "[--name PATTERN] [--format html|pdf] [--shard K/N]\n",
+        "[--name PATTERN] [--format html|pdf] [--overwrite] [--shard K/N]\n",
         "\n  tessaform --form PROJECT.tsf --records LIST [--document K | --all] --pdf FILE.pdf "
-        "[--shard K/N]\n",
+        "[--overwrite] [--shard K/N]\n",
         "\n  tessaform --check PROJECT.tsf\n", "\n  tessaform --help | --version\n",
         "\n  --version ", "\n  --help ", "\n  --check PROJECT.tsf ", "\n  --pdf FILE.pdf ",
-        "\n  --shard K/N "})
+        "\n  --shard K/N ", "\n  --overwrite "})
     EXPECT_TRUE(run.out.contains(QLatin1String(text))) << text;
 }
 
