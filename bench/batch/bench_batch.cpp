@@ -222,11 +222,13 @@ struct Session {
     session->Open();
   }
   ~Session() { session->Close(); }
-  double ToHtml(const QString& folder, std::int64_t records, int document) {
+  double ToHtml(const QString& folder, std::int64_t records, int document,
+                const QString& pattern = {}) {
     BatchRequest request;
     request.records = {{1, records}};
     request.documents = {document};
     request.folder = ToPath(folder);
+    request.namePattern = pattern;
     Quiet quiet;
     const BatchSummary s = RunBatch(*session, request, nullptr, quiet);
     if (s.written != records)
@@ -523,6 +525,42 @@ void PdfPerDocument(World& w) {
   QDir(run).removeRecursively();
 }
 
+// One name for every record ("--name letter.htm"): the copies take " (2)", " (3)"... from a
+// counter, so the time a record stays the same from 5,000 to 40,000 records. Against the default
+// names "R-K.htm" in the same run, and the larger run against the smaller.
+void RepeatedNames(World& w) {
+  constexpr int kSmall = 5000, kLarge = 40000;
+  std::printf("\n## One repeated name, %d and %d letters to HTML files (%d runs each, medians)\n\n",
+              kSmall, kLarge, kRepetitions);
+  const QString table = w.tables + QStringLiteral("/clients40k.dbf");
+  MakeTable(ToPath(table), kLarge);
+  const std::string t = ToPath(w.tables) + "/";
+  const QString project = w.Project("p40k.tsf", ToPath(table), t + "letter.htm");
+  std::map<int, double> named, plain;
+  for (int records : {kSmall, kLarge}) {
+    std::vector<double> withName, without;
+    for (int rep = 0; rep < kRepetitions; ++rep) {
+      const QString run = w.root + QStringLiteral("/names%1").arg(rep);
+      Session s(project);
+      withName.push_back(
+          s.ToHtml(run + QStringLiteral("/named"), records, 0, QStringLiteral("letter.htm")));
+      without.push_back(s.ToHtml(run + QStringLiteral("/plain"), records, 0));
+      QDir(run).removeRecursively();
+    }
+    named[records] = Median(withName) / records;
+    plain[records] = Median(without) / records;
+  }
+  std::printf("| records | repeated name, µs a letter | R-K.htm, µs a letter | ratio |\n");
+  std::printf("|---|---|---|---|\n");
+  for (int records : {kSmall, kLarge})
+    std::printf("| %d | %.1f | %.1f | %.2fx |\n", records, named[records] * 1e6,
+                plain[records] * 1e6, named[records] / plain[records]);
+  std::printf(
+      "\nA letter at %d against one at %d: repeated name %.2fx, R-K.htm %.2fx "
+      "(1.00x is linear growth)\n",
+      kLarge, kSmall, named[kLarge] / named[kSmall], plain[kLarge] / plain[kSmall]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -536,6 +574,7 @@ int main(int argc, char** argv) {
     if (only.isEmpty() || only == QLatin1String("each")) PdfPerDocument(world);
     if (only.isEmpty() || only == QLatin1String("labels")) Labels(world);
     if (only.isEmpty() || only == QLatin1String("stamps")) Stamps(world);
+    if (only.isEmpty() || only == QLatin1String("names")) RepeatedNames(world);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_batch: %s\n", e.what());
     return 1;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,8 +84,9 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>&
   const std::string dir = DirectoryOf(target);
   const std::size_t slash = target.rfind('/');
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = (dir == "/" ? "/" : dir + "/") + "." + base + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  const int fd =
+      CreateUniqueFileAt(AT_FDCWD, (dir == "/" ? "/" : dir + "/") + "." + base + ".", temp);
   if (fd < 0) return false;
   const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
   bool ok = ::fchmod(fd, mode) == 0;
@@ -101,6 +103,20 @@ bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>&
 
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
   return ReplaceFileWith(path, [&bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
+int CreateUniqueFileAt(int dirFd, const std::string& prefix, std::string& name) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = prefix;
+    for (int i = 0; i < 10; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    const int fd =
+        ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 bool IsExistingFile(const std::string& path) {

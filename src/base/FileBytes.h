@@ -22,6 +22,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes);
 // too large to hold twice; `write` returns false on a failure (errno tells).
 bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>& write);
 
+// A new, empty regular file in the folder open as `dirFd` (AT_FDCWD: `prefix` is a path), named
+// `prefix` and a random tail, made without following a link and never an existing file, so
+// opening it cannot block; its descriptor and name in `name`, or -1 with errno telling.
+int CreateUniqueFileAt(int dirFd, const std::string& prefix, std::string& name);
+
 // Writes every byte to `fd`, going on after an interrupted call; false on an error (errno tells).
 bool WriteAll(int fd, std::string_view bytes);
 

@@ -38,6 +38,11 @@ class PdfRenderer {
   virtual int Parallelism() const = 0;
   // Renders the jobs, several at once, and returns when every started job has finished.
   virtual void Render(std::span<const PdfJob> jobs, const JobDone& done) = 0;
+  // While pages load and print, Render asks this about four times a second; true gives up the
+  // jobs under way (they report nothing) and starts no other. Unset: never.
+  void SetStopCheck(std::function<bool()> stopRequested) {
+    stopRequested_ = std::move(stopRequested);
+  }
   // Sends a PDF file to the printer as one print job; the error, or empty.
   virtual std::string SendToPrinter(const std::string& pdfPath) = 0;
   // The pages of `inputs`, in order, as one new PDF file `output`; the error, or empty.
@@ -45,6 +50,12 @@ class PdfRenderer {
   // A new PDF file `output` with one page for each of `pages`, holding its lines as text and
   // nothing else; the error, or empty.
   virtual std::string DrawStamps(const std::vector<StampPage>& pages, const std::string& output) = 0;
+
+ protected:
+  bool StopRequested() const { return stopRequested_ && stopRequested_(); }
+
+ private:
+  std::function<bool()> stopRequested_;
 };
 
 }  // namespace tsf

@@ -1,6 +1,7 @@
 #include "batch/BatchFileNames.h"
 
 #include <QChar>
+#include <algorithm>
 
 namespace tsf {
 namespace {
@@ -35,13 +36,22 @@ std::size_t ExtensionAt(const std::string& name) {
   return dot == std::string::npos || dot == 0 ? name.size() : dot;
 }
 
-// stem + suffix + extension within kNameMax bytes, the stem giving way.
+// stem + suffix + extension within kNameMax bytes, the stem giving way. An extension that would
+// leave no room for the stem's first character counts as part of the stem, so a cut name
+// always keeps its start (and never starts with the extension's ".").
 std::string Fit(const std::string& name, const std::string& suffix) {
   const std::size_t at = ExtensionAt(name);
-  std::string extension = name.substr(at);
-  if (extension.size() + suffix.size() >= kNameMax) extension.clear();
-  const std::size_t room = kNameMax - extension.size() - suffix.size();
-  return CutUtf8(name.substr(0, at), room) + suffix + extension;
+  std::string stem = name.substr(0, at), extension = name.substr(at);
+  if (extension.size() + suffix.size() >= kNameMax) {
+    stem = name;
+    extension.clear();
+  }
+  std::string cut = CutUtf8(stem, kNameMax - extension.size() - suffix.size());
+  if (cut.empty() && !stem.empty()) {
+    cut = CutUtf8(name, kNameMax - suffix.size());
+    extension.clear();
+  }
+  return cut + suffix + extension;
 }
 
 }  // namespace
@@ -70,11 +80,17 @@ std::string BatchFileNames::WithExtension(std::string name) const {
 }
 
 std::string BatchFileNames::Unused(const std::string& name) {
-  std::string candidate = name;
-  for (int n = 2; used_.count(candidate); ++n)
-    candidate = Fit(name, " (" + std::to_string(n) + ")");
-  used_.insert(candidate);
-  return candidate;
+  if (used_.insert(name).second) return name;
+  // The next number for this name comes from its counter, so n copies of one name cost n tries,
+  // not n * n / 2; a number another record's name took already is passed over.
+  int& next = nextNumber_[name];
+  for (next = std::max(next, 2);; ++next) {
+    std::string candidate = Fit(name, " (" + std::to_string(next) + ")");
+    if (used_.insert(candidate).second) {
+      ++next;
+      return candidate;
+    }
+  }
 }
 
 }  // namespace tsf

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tsf {
@@ -17,8 +18,8 @@ class BatchFileNames final {
   // The name (UTF-8 bytes) of document `document` (0-based) of record `record` (1-based).
   // `formed` is the pattern's text for the record; empty: the default name. "/" and control
   // characters become "_"; a name that is empty or starts with "." gets the default name; a name
-  // given before gets " (2)", " (3)"... before its extension; no name is longer than the file
-  // system allows.
+  // given before gets the next of " (2)", " (3)"... before its extension; no name is longer than
+  // the file system allows, and a name cut to fit keeps its start.
   std::string Next(const QString& formed, std::int64_t record, int document);
 
   std::string DefaultName(std::int64_t record, int document) const;
@@ -29,6 +30,7 @@ class BatchFileNames final {
 
   std::string extension_;
   std::unordered_set<std::string> used_;
+  std::unordered_map<std::string, int> nextNumber_;  // a name given more than once: its next " (n)"
 };
 
 }  // namespace tsf

@@ -7,6 +7,7 @@
 #include "batch/BatchFiles.h"
 #include "batch/BatchSinks.h"
 #include "batch/LabelSheetSink.h"
+#include "batch/ProtectedFiles.h"
 #include "forming/TemplateCharset.h"
 #include "project/ProjectSession.h"
 
@@ -14,59 +15,22 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tsf {
 namespace {
-
-// Keeps the table's current record and its flags, and silences its events, for the run: the
-// window's counter and shown document stay as they were.
-class CursorKeeper final {
- public:
-  explicit CursorKeeper(TableEngine& table)
-      : table_(table),
-        recNo_(table.RecNo()),
-        bof_(table.Bof()),
-        eof_(table.Eof()),
-        wasSilent_(table.SetEventsSilent(true)) {}
-  ~CursorKeeper() {
-    try {
-      Restore();
-    } catch (...) {
-      // A store that fails to move back leaves the cursor where the run left it.
-    }
-    table_.SetEventsSilent(wasSilent_);
-  }
-  CursorKeeper(const CursorKeeper&) = delete;
-  CursorKeeper& operator=(const CursorKeeper&) = delete;
-
- private:
-  void Restore() {
-    if (!table_.Active() || table_.RecordCount() == 0 || recNo_ == 0) return;
-    if (eof_) return table_.Last();
-    table_.First();
-    if (bof_) return;
-    if (recNo_ > 1) {
-      table_.MoveBy(recNo_ - 1);
-    } else if (table_.RecordCount() > 1) {
-      table_.MoveBy(1);  // on the first record without having been moved before it
-      table_.MoveBy(-1);
-    }
-  }
-
-  TableEngine& table_;
-  int recNo_;
-  bool bof_, eof_;
-  bool wasSilent_;
-};
 
 // The name pattern, a small template of its own, formed on the current record.
 class NamePattern final {
  public:
   NamePattern(const QString& pattern, TemplateEngine& engine)
       : text_(ToAnsi(pattern)), engine_(engine) {}
+  bool Empty() const { return text_.Bytes().empty(); }
   QString Form(FormingContext& context) {
-    if (text_.Bytes().empty()) return {};
+    if (Empty()) return {};
     return FromAnsi(engine_.Form(context, text_));
   }
 
@@ -90,8 +54,8 @@ std::string Extension(BatchOutput output) {
 }
 
 // The folder, created when missing and opened; -1 after reporting the failure.
-int OpenFolder(const std::string& folder, BatchTally& tally, std::int64_t total) {
-  if (!QDir().mkpath(FromPath(folder))) {
+int OpenFolder(const std::string& folder, bool create, BatchTally& tally, std::int64_t total) {
+  if (create && !QDir().mkpath(FromPath(folder))) {
     tally.OutputFailed("cannot create the folder " + folder, total);
     return -1;
   }
@@ -136,8 +100,29 @@ PdfExtras ExtrasOf(ProjectSession& session, const BatchRequest& request) {
   return extras;
 }
 
+std::string Absolute(const std::string& path) {
+  return ToPath(QFileInfo(FromPath(path)).absoluteFilePath());
+}
+
+// The combined PDF's folder, open, when its file may be written; checked before any page is
+// rendered.
+std::optional<OutputFolder> PdfFileFolder(const std::string& pdfPath, OutputRules rules,
+                                          BatchTally& tally) {
+  const QFileInfo file(FromPath(Absolute(pdfPath)));
+  OutputFolder folder{-1, ToPath(file.absolutePath()), rules};
+  const std::int64_t total = tally.Summary().total;
+  folder.fd = OpenFolder(folder.path, false, tally, total);
+  if (folder.fd < 0) return std::nullopt;
+  const std::string refused = OutputRefused(folder.fd, ToPath(file.fileName()), rules);
+  if (refused.empty()) return folder;
+  tally.OutputFailed("cannot write " + ToPath(file.absoluteFilePath()) + ": " + refused, total);
+  ::close(folder.fd);
+  return std::nullopt;
+}
+
 std::unique_ptr<BatchSink> OpenOutput(ProjectSession& session, const BatchRequest& request,
-                                      PdfRenderer* renderer, BatchTally& tally) {
+                                      PdfRenderer* renderer, const ProtectedFiles& keep,
+                                      BatchTally& tally) {
   const std::int64_t total = tally.Summary().total;
   const bool pdf = request.output != BatchOutput::HtmlFiles;
   if (pdf && !renderer) {
@@ -156,41 +141,61 @@ std::unique_ptr<BatchSink> OpenOutput(ProjectSession& session, const BatchReques
     for (const TemplateSlot& slot : session.State().Templates)
       setup->templateDirs.push_back(slot.dir);
   }
+  const OutputRules rules{request.overwrite, &keep};
   switch (request.output) {
     case BatchOutput::HtmlFiles:
     case BatchOutput::PdfFiles: {
-      const std::string folder = ToPath(QFileInfo(FromPath(request.folder)).absoluteFilePath());
-      const int fd = OpenFolder(folder, tally, total);
-      if (fd < 0) return nullptr;
-      if (!pdf) return MakeHtmlFolderSink(fd, folder, tally);
-      return MakePdfFolderSink(fd, folder, std::move(*setup), tally);
+      OutputFolder folder{-1, Absolute(request.folder), rules};
+      folder.fd = OpenFolder(folder.path, true, tally, total);
+      if (folder.fd < 0) return nullptr;
+      if (!pdf) return MakeHtmlFolderSink(std::move(folder), tally);
+      return MakePdfFolderSink(std::move(folder), std::move(*setup), tally);
     }
-    case BatchOutput::CombinedPdf:
-    case BatchOutput::Printer: {
-      std::string pdfPath = request.output == BatchOutput::Printer ? std::string() : request.pdfPath;
+    case BatchOutput::CombinedPdf: {
+      std::optional<OutputFolder> folder = PdfFileFolder(request.pdfPath, rules, tally);
+      if (!folder) return nullptr;
+      std::string name = ToPath(QFileInfo(FromPath(request.pdfPath)).fileName());
       if (request.labels)
-        return MakeLabelSheetSink(std::move(pdfPath), *request.labels, request.startLabel,
-                                  std::move(*setup), tally);
-      return MakeCombinedPdfSink(std::move(pdfPath), std::move(*setup), tally);
+        return MakeLabelSheetSink(std::move(*folder), std::move(name), *request.labels,
+                                  request.startLabel, std::move(*setup), tally);
+      return MakeCombinedPdfSink(std::move(*folder), std::move(name), std::move(*setup), tally);
     }
+    case BatchOutput::Printer:
+      if (request.labels)
+        return MakeLabelSheetSink({}, {}, *request.labels, request.startLabel, std::move(*setup),
+                                  tally);
+      return MakeCombinedPdfSink({}, {}, std::move(*setup), tally);
   }
   return nullptr;
 }
 
-// The names the records before a slice take in the whole run, given out first so that the
-// slice's names follow them. A record that cannot be read names nothing, as in the whole run.
-void GiveOutNamesBefore(ProjectSession& session, const BatchRequest& request,
-                        NamePattern& pattern, BatchFileNames& names) {
+// The project's own files, its detail tables' included.
+ProtectedFiles KeptFiles(ProjectSession& session) {
+  ProtectedFiles keep = ProtectedFiles::Of(session.State(), session.Table());
+  const DetailTables& details = session.Details();
+  for (std::size_t i = 0; i < details.Schema().size(); ++i)
+    keep.AddTable(details.Table(static_cast<int>(i)));
+  return keep;
+}
+
+// Each name the records of `ranges` take in a run, in its order, read where they lie. A record
+// that cannot be read names nothing, as in the run.
+void NameRecords(ProjectSession& session, const std::vector<RecordRange>& ranges,
+                 const std::vector<int>& documents, NamePattern& pattern, BatchFileNames& names,
+                 const std::function<void(const std::string&)>& named) {
   TableEngine& table = session.Table();
   FormingContext context = session.Context();
-  for (const RecordRange& range : request.namedBefore) {
+  for (const RecordRange& range : ranges) {
     for (std::int64_t record = range.first; record <= range.last; ++record) {
       try {
-        Record values;
-        table.ReadRecordAt(record - 1, values);
-        const RecordInPlace shown(table, std::move(values));
-        const QString formed = pattern.Form(context);
-        for (int k : request.documents) names.Next(formed, record, k);
+        QString formed;
+        if (!pattern.Empty()) {
+          Record values;
+          table.ReadRecordAt(record - 1, values);
+          const RecordInPlace shown(table, std::move(values));
+          formed = pattern.Form(context);
+        }
+        for (int k : documents) named(names.Next(formed, record, k));
       } catch (const std::exception&) {
       }
     }
@@ -207,13 +212,17 @@ void FormAll(ProjectSession& session, const BatchRequest& request, BatchSink& si
   BatchFileNames names(Extension(request.output));
   const bool named = WritesIntoFolder(request.output);
   if (named && !request.namePattern.isEmpty())
-    GiveOutNamesBefore(session, request, pattern, names);
+    NameRecords(session, request.namedBefore, request.documents, pattern, names,
+                [](const std::string&) {});
   for (const RecordRange& range : request.records) {
-    table.MoveBy(static_cast<int>(range.first - table.RecNo()));
     for (std::int64_t record = range.first; record <= range.last; ++record) {
       ++tally.Summary().records;
       try {
-        if (record > range.first) table.Next();
+        // Read by its position, never reached by moving on: a record that went during the run
+        // fails with the store's reason instead of leaving another record's values in place.
+        Record values;
+        table.ReadRecordAt(record - 1, values);
+        const RecordInPlace shown(table, std::move(values));
         const QString formedName = named ? pattern.Form(context) : QString();
         for (int k : request.documents) {
           const TemplateSlot& slot = state.Templates.at(static_cast<std::size_t>(k));
@@ -260,6 +269,11 @@ void BatchTally::OutputFailed(const std::string& reason, std::int64_t documents)
   observer_.Failed(BatchFailure{0, 0, reason});
 }
 
+bool BatchTally::StopRequested() {
+  if (!summary_.cancelled && observer_.StopRequested()) summary_.cancelled = true;
+  return summary_.cancelled;
+}
+
 bool BatchTally::Dealt(std::int64_t documents) {
   done_ += documents;
   if (!summary_.cancelled && !observer_.Progress(done_, summary_.total)) summary_.cancelled = true;
@@ -272,15 +286,40 @@ BatchSummary RunBatch(ProjectSession& session, const BatchRequest& request, PdfR
   clock.start();
   BatchTally tally(
       observer, RecordsIn(request.records) * static_cast<std::int64_t>(request.documents.size()));
-  {
-    CursorKeeper keeper(session.Table());
-    if (std::unique_ptr<BatchSink> sink = OpenOutput(session, request, renderer, tally)) {
+  // Records are read where they lie and the cursor never moves: the window's counter, shown
+  // document and events stay as they were. A change waiting to be posted is posted first.
+  try {
+    session.PostPendingChange();
+    const ProtectedFiles keep = KeptFiles(session);
+    if (std::unique_ptr<BatchSink> sink = OpenOutput(session, request, renderer, keep, tally)) {
       FormAll(session, request, *sink, tally);
       sink->Finish();
     }
+  } catch (const TableError& e) {
+    tally.OutputFailed(e.what(), tally.Summary().total);
   }
   tally.Summary().seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   return tally.Summary();
+}
+
+std::int64_t ExistingOutputs(ProjectSession& session, const BatchRequest& request) {
+  struct stat st {};
+  if (request.output == BatchOutput::CombinedPdf)
+    return ::lstat(Absolute(request.pdfPath).c_str(), &st) == 0 ? 1 : 0;
+  if (!WritesIntoFolder(request.output)) return 0;
+  const int fd = ::open(Absolute(request.folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  NamePattern pattern(request.namePattern, session.Engine());
+  BatchFileNames names(Extension(request.output));
+  std::int64_t existing = 0;
+  NameRecords(session, request.namedBefore, request.documents, pattern, names,
+              [](const std::string&) {});
+  NameRecords(session, request.records, request.documents, pattern, names,
+              [&](const std::string& name) {
+                if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) ++existing;
+              });
+  ::close(fd);
+  return existing;
 }
 
 QString FirstFileName(ProjectSession& session, const BatchRequest& request) {

@@ -36,6 +36,9 @@ struct BatchRequest {
   // bookmark per document.
   std::string header, footer;
   bool outline = false;
+  // Files at the outputs' names are replaced; without it such a document fails. The project's
+  // own files are never replaced.
+  bool overwrite = false;
 };
 
 struct BatchFailure {
@@ -53,11 +56,17 @@ class BatchObserver {
   virtual bool Progress(std::int64_t done, std::int64_t total) = 0;
   // The run is over: a progress display goes away before anything reports on the run.
   virtual void Finished() {}
+  // Asked while a page takes long to render, between two reports: true cancels the run.
+  virtual bool StopRequested() { return false; }
 };
 
 // PDF outputs need a renderer; without one they fail as a whole.
 BatchSummary RunBatch(ProjectSession& session, const BatchRequest& request, PdfRenderer* renderer,
                       BatchObserver& observer);
+
+// How many of the files the request writes exist already (its folder's files by their names,
+// or the combined PDF).
+std::int64_t ExistingOutputs(ProjectSession& session, const BatchRequest& request);
 
 // The name of the first file the request writes into its folder (the pattern formed on the
 // first chosen record), as Unicode; empty when it writes no file into a folder.

@@ -44,4 +44,6 @@ void BatchProgressDialog::Finished() {
   dialog_->hide();
 }
 
+bool BatchProgressDialog::StopRequested() { return dialog_->wasCanceled(); }
+
 }  // namespace tsf

@@ -21,6 +21,8 @@ class BatchProgressDialog final : public BatchObserver {
   bool Progress(std::int64_t done, std::int64_t total) override;
   // Closes the dialog, and keeps it from showing itself later when its delay runs out.
   void Finished() override;
+  // The renderer's wait runs the window's events: a Cancel pressed meanwhile is seen here.
+  bool StopRequested() override;
 
  private:
   std::unique_ptr<QProgressDialog> dialog_;

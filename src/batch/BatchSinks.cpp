@@ -25,14 +25,14 @@ std::string CannotWrite(const std::string& path, const std::string& error) {
 
 class HtmlFolderSink final : public BatchSink {
  public:
-  HtmlFolderSink(int dirFd, std::string folder, BatchTally& tally)
-      : dirFd_(dirFd), folder_(std::move(folder)), tally_(tally) {}
-  ~HtmlFolderSink() override { ::close(dirFd_); }
+  HtmlFolderSink(OutputFolder folder, BatchTally& tally)
+      : folder_(std::move(folder)), tally_(tally) {}
+  ~HtmlFolderSink() override { ::close(folder_.fd); }
 
   bool Add(std::int64_t record, int document, const std::string& name,
            std::string_view bytes) override {
-    const std::string path = JoinPath(folder_, name);
-    const std::string error = WriteFileAt(dirFd_, name, bytes);
+    const std::string path = JoinPath(folder_.path, name);
+    const std::string error = PlaceBytesAt(folder_.fd, name, bytes, folder_.rules);
     if (error.empty())
       tally_.Written(path, 1);
     else
@@ -42,8 +42,7 @@ class HtmlFolderSink final : public BatchSink {
   void Finish() override {}
 
  private:
-  int dirFd_;
-  std::string folder_;
+  OutputFolder folder_;
   BatchTally& tally_;
 };
 
@@ -55,8 +54,9 @@ class RenderQueue final {
     std::string html, pdf;
   };
   // `perWorker` jobs for each page the renderer works on at once.
-  RenderQueue(const PdfSetup& setup, int perWorker)
+  RenderQueue(const PdfSetup& setup, int perWorker, BatchTally& tally)
       : renderer_(setup.renderer),
+        tally_(tally),
         scripts_(setup.scripts),
         pageWidthMm_(setup.pageWidthMm),
         pageHeightMm_(setup.pageHeightMm),
@@ -83,7 +83,10 @@ class RenderQueue final {
     std::vector<PdfJob> jobs;
     for (const Job& job : jobs_)
       jobs.push_back({job.html, job.pdf, scripts_, pageWidthMm_, pageHeightMm_, stampRoomMm_});
+    // A page that takes long still lets the run see a cancel or a signal.
+    renderer_.SetStopCheck([this] { return tally_.StopRequested(); });
     if (!jobs.empty()) renderer_.Render(jobs, done);
+    renderer_.SetStopCheck({});
     Discard();
   }
   std::string ScratchFile(const char* name) const { return ToPath(scratch_.path()) + "/" + name; }
@@ -95,6 +98,7 @@ class RenderQueue final {
   }
 
   PdfRenderer& renderer_;
+  BatchTally& tally_;
   bool scripts_;
   double pageWidthMm_, pageHeightMm_, stampRoomMm_;
   std::size_t group_;
@@ -105,19 +109,21 @@ class RenderQueue final {
 
 class PdfFolderSink final : public BatchSink {
  public:
-  PdfFolderSink(int dirFd, std::string folder, PdfSetup setup, BatchTally& tally)
-      : dirFd_(dirFd),
-        folder_(std::move(folder)),
+  PdfFolderSink(OutputFolder folder, PdfSetup setup, BatchTally& tally)
+      : folder_(std::move(folder)),
         setup_(std::move(setup)),
         tally_(tally),
-        queue_(setup_, 4) {}
-  ~PdfFolderSink() override { ::close(dirFd_); }
+        queue_(setup_, 4, tally_) {}
+  ~PdfFolderSink() override { ::close(folder_.fd); }
 
   bool Add(std::int64_t record, int document, const std::string& name,
            std::string_view bytes) override {
-    const std::string path = JoinPath(folder_, name);
-    const std::string error =
-        queue_.Push(setup_.templateDirs.at(static_cast<std::size_t>(document)), bytes);
+    const std::string path = JoinPath(folder_.path, name);
+    // A name that cannot be written is not rendered for nothing.
+    std::string error = OutputRefused(folder_.fd, name, folder_.rules);
+    if (!error.empty()) error = CannotWrite(path, error);
+    if (error.empty())
+      error = queue_.Push(setup_.templateDirs.at(static_cast<std::size_t>(document)), bytes);
     if (!error.empty()) {
       tally_.Failed(record, document, error);
       return tally_.Dealt(1);
@@ -143,7 +149,7 @@ class PdfFolderSink final : public BatchSink {
       const std::string& pdf = queue_.At(i).pdf;
       std::string error = rendered;
       if (error.empty()) error = FinishRunPdf(setup_.renderer, pdf, {w.part}, setup_.extras);
-      if (error.empty()) error = CopyFileAt(pdf, dirFd_, w.name);
+      if (error.empty()) error = PlaceCopyAt(pdf, folder_.fd, w.name, folder_.rules);
       ::unlink(pdf.c_str());
       if (error.empty())
         tally_.Written(w.path, 1);
@@ -155,8 +161,7 @@ class PdfFolderSink final : public BatchSink {
     return !tally_.Cancelled();
   }
 
-  int dirFd_;
-  std::string folder_;
+  OutputFolder folder_;
   PdfSetup setup_;
   BatchTally& tally_;
   RenderQueue queue_;
@@ -167,11 +172,19 @@ class PdfFolderSink final : public BatchSink {
 // several at once and joined in order at the end.
 class CombinedPdfSink final : public BatchSink {
  public:
-  CombinedPdfSink(std::string pdfPath, PdfSetup setup, BatchTally& tally)
-      : pdfPath_(std::move(pdfPath)), setup_(std::move(setup)), tally_(tally), queue_(setup_, 1) {
+  CombinedPdfSink(OutputFolder folder, std::string name, PdfSetup setup, BatchTally& tally)
+      : folder_(std::move(folder)),
+        name_(std::move(name)),
+        setup_(std::move(setup)),
+        tally_(tally),
+        queue_(setup_, 1, tally_) {
     const std::int64_t workers = std::max(1, setup_.renderer.Parallelism());
     chunkSize_ =
         std::clamp<std::int64_t>((setup_.total + workers - 1) / workers, 1, kChunkDocuments);
+  }
+
+  ~CombinedPdfSink() override {
+    if (folder_.fd >= 0) ::close(folder_.fd);
   }
 
   bool Add(std::int64_t record, int document, const std::string&, std::string_view bytes) override {
@@ -251,29 +264,44 @@ class CombinedPdfSink final : public BatchSink {
       documents += c.documents;
     }
     const std::string joined = queue_.ScratchFile("joined.pdf");
-    std::string error = setup_.renderer.Join(inputs, joined);
+    const std::string error = setup_.renderer.Join(inputs, joined);
     for (const std::string& input : inputs) ::unlink(input.c_str());
     if (!error.empty())
       return tally_.OutputFailed("cannot join the PDF files: " + error, documents);
-    error = FinishRunPdf(setup_.renderer, joined, parts_, setup_.extras);
-    if (!error.empty()) return tally_.OutputFailed("cannot finish the PDF file: " + error, documents);
-    if (pdfPath_.empty()) {
-      error = setup_.renderer.SendToPrinter(joined);
-      if (!error.empty())
-        tally_.OutputFailed("cannot print: " + error, documents);
-      else
-        tally_.Written({}, documents);
-    } else {
-      error = CopyFileAt(joined, AT_FDCWD, pdfPath_);
-      if (!error.empty())
-        tally_.OutputFailed(CannotWrite(pdfPath_, error), documents);
-      else
-        tally_.Written(pdfPath_, documents);
-    }
+    const std::string finished = FinishRunPdf(setup_.renderer, joined, parts_, setup_.extras);
+    if (!finished.empty())
+      tally_.OutputFailed("cannot finish the PDF file: " + finished, documents);
+    else if (folder_.fd < 0)
+      Print(joined, documents);
+    else
+      Place(joined, documents);
     ::unlink(joined.c_str());
   }
 
-  std::string pdfPath_;
+  void Print(const std::string& joined, std::int64_t documents) {
+    const std::string error = setup_.renderer.SendToPrinter(joined);
+    if (!error.empty())
+      tally_.OutputFailed("cannot print: " + error, documents);
+    else
+      tally_.Written({}, documents);
+  }
+
+  // The file takes only the whole PDF; a cancelled run's part goes beside it.
+  void Place(const std::string& joined, std::int64_t documents) {
+    const bool partial = tally_.Cancelled() && tally_.Done() < setup_.total;
+    const std::string name = partial ? PartialPdfName(name_) : name_;
+    const std::string path = JoinPath(folder_.path, name);
+    const std::string error = PlaceCopyAt(joined, folder_.fd, name, folder_.rules);
+    if (!error.empty()) return tally_.OutputFailed(CannotWrite(path, error), documents);
+    if (partial) {
+      tally_.Summary().partialPath = path;
+      tally_.Summary().keptPath = JoinPath(folder_.path, name_);
+    }
+    tally_.Written(path, documents);
+  }
+
+  OutputFolder folder_;
+  std::string name_;
   PdfSetup setup_;
   BatchTally& tally_;
   RenderQueue queue_;
@@ -292,25 +320,31 @@ class CombinedPdfSink final : public BatchSink {
 std::string WriteTemporaryFormedFile(const std::string& dir, std::string_view bytes,
                                      std::string& error) {
   std::string path = JoinPath(dir, ReserveFormedFile(dir));
-  error = WriteFileAt(AT_FDCWD, path, bytes);
+  error = WriteReservedFile(path, bytes);
   if (error.empty()) return path;
   ::unlink(path.c_str());
   error = "Unable to create file " + path + ": " + error;
   return {};
 }
 
-std::unique_ptr<BatchSink> MakeHtmlFolderSink(int dirFd, std::string folder, BatchTally& tally) {
-  return std::make_unique<HtmlFolderSink>(dirFd, std::move(folder), tally);
+std::string PartialPdfName(const std::string& name) {
+  const bool pdf = name.size() > 4 && AnsiUpper(name.substr(name.size() - 4)) == ".PDF";
+  return (pdf ? name.substr(0, name.size() - 4) : name) + ".partial.pdf";
 }
 
-std::unique_ptr<BatchSink> MakePdfFolderSink(int dirFd, std::string folder, PdfSetup setup,
+std::unique_ptr<BatchSink> MakeHtmlFolderSink(OutputFolder folder, BatchTally& tally) {
+  return std::make_unique<HtmlFolderSink>(std::move(folder), tally);
+}
+
+std::unique_ptr<BatchSink> MakePdfFolderSink(OutputFolder folder, PdfSetup setup,
                                              BatchTally& tally) {
-  return std::make_unique<PdfFolderSink>(dirFd, std::move(folder), std::move(setup), tally);
+  return std::make_unique<PdfFolderSink>(std::move(folder), std::move(setup), tally);
 }
 
-std::unique_ptr<BatchSink> MakeCombinedPdfSink(std::string pdfPath, PdfSetup setup,
-                                               BatchTally& tally) {
-  return std::make_unique<CombinedPdfSink>(std::move(pdfPath), std::move(setup), tally);
+std::unique_ptr<BatchSink> MakeCombinedPdfSink(OutputFolder folder, std::string name,
+                                               PdfSetup setup, BatchTally& tally) {
+  return std::make_unique<CombinedPdfSink>(std::move(folder), std::move(name), std::move(setup),
+                                           tally);
 }
 
 }  // namespace tsf

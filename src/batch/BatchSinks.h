@@ -1,6 +1,7 @@
 #pragma once
 // Inside a batch run: what it counts and reports, and the outputs its formed documents go to.
 #include "base/PdfRenderer.h"
+#include "batch/BatchFiles.h"
 #include "batch/BatchForming.h"
 #include "batch/PdfFinisher.h"
 
@@ -26,6 +27,9 @@ class BatchTally final {
   // `documents` more documents dealt with; false once the run is cancelled.
   bool Dealt(std::int64_t documents);
   bool Cancelled() const { return summary_.cancelled; }
+  // Whether the observer asks to stop now; a yes cancels the run.
+  bool StopRequested();
+  std::int64_t Done() const { return done_; }
   BatchSummary& Summary() { return summary_; }
 
  private:
@@ -62,13 +66,23 @@ struct PdfSetup {
   }
 };
 
-// dirFd: the folder, open; the sink closes it.
-std::unique_ptr<BatchSink> MakeHtmlFolderSink(int dirFd, std::string folder, BatchTally& tally);
-std::unique_ptr<BatchSink> MakePdfFolderSink(int dirFd, std::string folder, PdfSetup setup,
+// An output folder, open; the sink closes it. `rules` say what may be replaced in it.
+struct OutputFolder {
+  int fd = -1;
+  std::string path;
+  OutputRules rules;
+};
+
+std::unique_ptr<BatchSink> MakeHtmlFolderSink(OutputFolder folder, BatchTally& tally);
+std::unique_ptr<BatchSink> MakePdfFolderSink(OutputFolder folder, PdfSetup setup,
                                              BatchTally& tally);
-// pdfPath empty: the printer.
-std::unique_ptr<BatchSink> MakeCombinedPdfSink(std::string pdfPath, PdfSetup setup,
-                                               BatchTally& tally);
+// The PDF file `name` in `folder`; without a folder (fd -1), the printer. A cancelled run leaves
+// the file as it was and puts the part done beside it (PartialPdfName).
+std::unique_ptr<BatchSink> MakeCombinedPdfSink(OutputFolder folder, std::string name,
+                                               PdfSetup setup, BatchTally& tally);
+
+// "all.partial.pdf" for "all.pdf".
+std::string PartialPdfName(const std::string& name);
 
 // Writes `bytes` as a newly reserved formed file in `dir`; its path, or the error in `error`.
 std::string WriteTemporaryFormedFile(const std::string& dir, std::string_view bytes,

@@ -13,6 +13,8 @@ std::string SummaryText(const BatchSummary& s) {
   if (s.cancelled)
     text += " Cancelled after " + std::to_string(s.written + s.failed - s.marked) + " of " +
             std::to_string(s.total) + " documents.";
+  if (!s.partialPath.empty())
+    text += " The part done is in " + s.partialPath + "; " + s.keptPath + " is as it was.";
   return text;
 }
 

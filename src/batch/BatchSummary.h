@@ -15,9 +15,12 @@ struct BatchSummary {
   double seconds = 0;
   bool cancelled = false;
   bool outputFailed = false;  // the folder, the combined PDF or the printer failed
+  // A cancelled combined PDF: the file with the part done, and the file left as it was.
+  std::string partialPath, keptPath;
 };
 
-// "Formed 21 documents of 7 records in 0.12 seconds, 0 failed." and how far a cancelled run got.
+// "Formed 21 documents of 7 records in 0.12 seconds, 0 failed." and how far a cancelled run got,
+// with where its part went.
 std::string SummaryText(const BatchSummary& summary);
 
 }  // namespace tsf

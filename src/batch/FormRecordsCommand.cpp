@@ -30,6 +30,7 @@ class FailureList final : public BatchObserver {
   bool Progress(std::int64_t done, std::int64_t total) override {
     return progress_.Progress(done, total);
   }
+  bool StopRequested() override { return progress_.StopRequested(); }
 
   QString Text() const {
     QString text;
@@ -55,15 +56,34 @@ FormRecordsSetup FormRecordsSetupOf(ProjectSession& session) {
   setup.templateCount = s.TemplateCount();
   setup.currentDocument = s.CurrentDocument;
   const QFileInfo project(FromPath(s.ProjectFileName));
-  setup.folder = project.absolutePath();
+  // A folder of its own: the project's folder holds files a run must not meet by name.
+  setup.folder = project.absolutePath() + QStringLiteral("/Formed documents");
   setup.pdfPath = project.absolutePath() + QLatin1Char('/') + project.completeBaseName() +
                   QStringLiteral(".pdf");
   setup.sheets = ReadLabelCatalogue(LabelFolders(ResourceDirOf(s.AppDir))).sheets;
   return setup;
 }
 
-void RunFormRecords(ProjectSession& session, const BatchRequest& request, PdfRenderer* renderer,
+bool MayReplaceExisting(ProjectSession& session, BatchRequest& request) {
+  const std::int64_t existing = ExistingOutputs(session, request);
+  if (existing == 0) return true;
+  QString question;
+  if (request.output == BatchOutput::CombinedPdf)
+    question = QStringLiteral("%1 exists. Replace it?").arg(FromPath(request.pdfPath));
+  else if (existing == 1)
+    question = QStringLiteral("1 file exists in the folder. Replace it?");
+  else
+    question = QStringLiteral("%1 files exist in the folder. Replace them?").arg(existing);
+  if (session.Prompter().Message(question, kFormRecordsCaption, PromptIcon::Question,
+                                 PromptButtons::YesNo) != PromptAnswer::Yes)
+    return false;
+  request.overwrite = true;
+  return true;
+}
+
+void RunFormRecords(ProjectSession& session, BatchRequest request, PdfRenderer* renderer,
                     BatchObserver& progress, SystemShell& shell) {
+  if (!MayReplaceExisting(session, request)) return;
   FailureList failures(progress);
   const BatchSummary summary = RunBatch(session, request, renderer, failures);
   progress.Finished();

@@ -29,7 +29,7 @@ struct FormRecordsSetup {
   std::int64_t currentRecord = 1;  // 1-based
   int templateCount = 1;
   int currentDocument = 0;  // 0-based
-  QString folder;           // where files go: the project's folder
+  QString folder;           // where files go: "Formed documents" beside the project
   QString pdfPath;          // the combined PDF: the project's name beside it
   std::vector<LabelSheet> sheets;  // the label sheets to choose from
   FormRecordsChoices remembered;
@@ -39,9 +39,11 @@ FormRecordsSetup FormRecordsSetupOf(ProjectSession& session);
 
 inline const QString kFormRecordsCaption = QStringLiteral("Form documents for records");
 
-// Runs the request, `progress` seeing it go, then shows the summary: how far it got, the first
-// failures, and for a folder or a PDF file the offer to open it with the desktop.
-void RunFormRecords(ProjectSession& session, const BatchRequest& request, PdfRenderer* renderer,
+// Asks once, before anything is written, whether the files the request would meet at its
+// outputs' names may be replaced; then runs it, `progress` seeing it go, and shows the summary:
+// how far it got, the first failures, and for a folder or a PDF file the offer to open it with
+// the desktop. A No runs nothing.
+void RunFormRecords(ProjectSession& session, BatchRequest request, PdfRenderer* renderer,
                     BatchObserver& progress, SystemShell& shell);
 
 }  // namespace tsf

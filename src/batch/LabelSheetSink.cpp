@@ -11,8 +11,8 @@ namespace {
 // sheets is told back to the run of the documents on them.
 class LabelSheetSink final : public BatchSink, private BatchObserver {
  public:
-  LabelSheetSink(std::string pdfPath, LabelSheet sheet, int start, PdfSetup setup,
-                 BatchTally& tally)
+  LabelSheetSink(OutputFolder folder, std::string name, LabelSheet sheet, int start,
+                 PdfSetup setup, BatchTally& tally)
       : tally_(tally),
         templateDirs_(setup.templateDirs),
         page_(sheet, start),
@@ -24,7 +24,7 @@ class LabelSheetSink final : public BatchSink, private BatchObserver {
     setup.describe = [this](std::int64_t sheetNumber, int) {
       return sheetParts_.at(static_cast<std::size_t>(sheetNumber - 1));
     };
-    sheets_ = MakeCombinedPdfSink(std::move(pdfPath), std::move(setup), sheetTally_);
+    sheets_ = MakeCombinedPdfSink(std::move(folder), std::move(name), std::move(setup), sheetTally_);
   }
 
   bool Add(std::int64_t record, int document, const std::string&, std::string_view bytes) override {
@@ -76,6 +76,7 @@ class LabelSheetSink final : public BatchSink, private BatchObserver {
 
   // The combined output's reports, about sheets.
   void Written(const std::string& path) override { path_ = path; }
+  bool StopRequested() override { return tally_.StopRequested(); }
   void Failed(const BatchFailure& failure) override {
     if (failure.record == 0) {
       tally_.OutputFailed(failure.reason, Placed() - failed_);
@@ -113,10 +114,11 @@ class LabelSheetSink final : public BatchSink, private BatchObserver {
 
 }  // namespace
 
-std::unique_ptr<BatchSink> MakeLabelSheetSink(std::string pdfPath, LabelSheet sheet, int start,
-                                              PdfSetup setup, BatchTally& tally) {
-  return std::make_unique<LabelSheetSink>(std::move(pdfPath), std::move(sheet), start,
-                                          std::move(setup), tally);
+std::unique_ptr<BatchSink> MakeLabelSheetSink(OutputFolder folder, std::string name,
+                                              LabelSheet sheet, int start, PdfSetup setup,
+                                              BatchTally& tally) {
+  return std::make_unique<LabelSheetSink>(std::move(folder), std::move(name), std::move(sheet),
+                                          start, std::move(setup), tally);
 }
 
 }  // namespace tsf

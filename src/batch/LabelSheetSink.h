@@ -8,7 +8,9 @@ namespace tsf {
 
 // The documents fill `sheet` from label `start` (counted from 0) of its first sheet on, across
 // then down, on as many sheets as they need. `pdfPath` empty: the printer.
-std::unique_ptr<BatchSink> MakeLabelSheetSink(std::string pdfPath, LabelSheet sheet, int start,
-                                              PdfSetup setup, BatchTally& tally);
+// folder and name as for MakeCombinedPdfSink: no folder is the printer.
+std::unique_ptr<BatchSink> MakeLabelSheetSink(OutputFolder folder, std::string name,
+                                              LabelSheet sheet, int start, PdfSetup setup,
+                                              BatchTally& tally);
 
 }  // namespace tsf

@@ -95,7 +95,8 @@ std::optional<std::vector<RecordRange>> ResolveRecordList(const RecordList& list
             [](const RecordRange& a, const RecordRange& b) { return a.first < b.first; });
   std::vector<RecordRange> merged;
   for (const RecordRange& range : ranges) {
-    if (!merged.empty() && range.first <= merged.back().last + 1)
+    // Touching ranges merge too; first - 1 cannot overflow where last + 1 could.
+    if (!merged.empty() && range.first - 1 <= merged.back().last)
       merged.back().last = std::max(merged.back().last, range.last);
     else
       merged.push_back(range);

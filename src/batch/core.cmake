@@ -4,6 +4,7 @@ list(APPEND TSF_CORE_SOURCES
   batch/RecordList.cpp
   batch/BatchFileNames.cpp
   batch/BatchFiles.cpp
+  batch/ProtectedFiles.cpp
   batch/CombinedHtml.cpp
   batch/BatchForming.cpp
   batch/BatchSinks.cpp

@@ -144,6 +144,10 @@ const Option kOptions[] = {
      [](CommandLine& c, const QString& v, std::string&) { return c.footer = v, true; }, "--pdf"},
     {"--outline", nullptr, "one bookmark per document in the PDF file", kRecordsJob,
      [](CommandLine& c, const QString&, std::string&) { return c.outline = true, true; }, "--pdf"},
+    {"--overwrite", nullptr,
+     "replace files that exist at the outputs' names (never the project's own files)", kRecordsJob,
+     [](CommandLine& c, const QString&, std::string&) { return c.overwrite = true, true; },
+     "--records"},
     {"--shard", "K/N",
      "only the K-th of N equal slices of the records, so that N runs share the work", kRecordsJob,
      TakeShard, "--records"},
@@ -163,10 +167,11 @@ constexpr const char* kForms[] = {
     "[PROJECT.tsf]",
     "--form [--record] [--document | --all]",
     "--form --records [--document | --all] --out [--name] [--format] [--header] [--footer] "
+    "[--overwrite] [--shard]",
+    "--form --records [--document | --all] --pdf [--header] [--footer] [--outline] [--overwrite] "
     "[--shard]",
-    "--form --records [--document | --all] --pdf [--header] [--footer] [--outline] [--shard]",
     "--form --records [--document | --all] --labels [--start] --pdf [--header] [--footer] "
-    "[--outline] [--shard]",
+    "[--outline] [--overwrite] [--shard]",
     "--labels list",
     "--check [--verbose]",
     "--help | --version",

@@ -41,6 +41,7 @@ struct CommandLine {
   QString folder;       // HtmlFiles, PdfFiles
   QString namePattern;  // HtmlFiles, PdfFiles; empty: "R-K.htm"
   QString pdfFile;      // CombinedPdf
+  bool overwrite = false;  // Records: files at the outputs' names are replaced
   std::optional<Shard> shard;
   QString labels;      // CombinedPdf: the label sheet; Labels: "list"
   int startLabel = 1;  // 1-based

@@ -19,6 +19,7 @@ class ConsoleProgress final : public BatchObserver {
   void Written(const std::string& path) override;
   void Failed(const BatchFailure& failure) override;
   bool Progress(std::int64_t done, std::int64_t total) override;
+  bool StopRequested() override { return stopRequested_ && stopRequested_(); }
   // Ends the bar and writes the summary.
   void Summarize(const BatchSummary& summary);
 

@@ -125,6 +125,7 @@ int FormRecords(ProjectSession& session, const CommandLine& a,
   request.header = a.header.toStdString();
   request.footer = a.footer.toStdString();
   request.outline = a.outline;
+  request.overwrite = a.overwrite;
   switch (a.output) {
     case RecordsOutput::CombinedPdf:
       request.output = BatchOutput::CombinedPdf;

@@ -45,6 +45,9 @@ class DetailTables final {
   // Changes with every Add and Clear; never repeats in a process.
   std::uint64_t Id() const { return id_; }
   TableEngine& Table(int detail) { return *details_.at(static_cast<std::size_t>(detail)).table; }
+  const TableEngine& Table(int detail) const {
+    return *details_.at(static_cast<std::size_t>(detail)).table;
+  }
   // The positions of the detail's rows that belong to the master's current record, in order.
   const std::vector<std::int64_t>& RowsOf(int detail, TableEngine& master);
 

@@ -32,12 +32,20 @@ std::uint64_t FileSize(int fd) {
 }  // namespace
 
 DbtMemo::DbtMemo(const std::string& path, bool dBase4) : path_(path), dBase4_(dBase4) {
-  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // Opened without waiting, and only a regular file is taken: a pipe or a device would read
+  // as empty memos, so it counts as no memo file at all.
+  fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0 && (errno == EACCES || errno == EROFS)) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     writable_ = false;
   }
   if (fd_ < 0) throw TableError("Cannot open memo file " + path + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw TableError("Cannot open memo file " + path + ": it is not a regular file");
+  }
   unsigned char head[24] = {};
   const ssize_t got = ::pread(fd_, head, sizeof head, 0);
   if (dBase4_ && got >= 22) {

@@ -15,6 +15,7 @@ extern "C" {  // pxlib's header declares no C linkage of its own
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tsf {
@@ -173,9 +174,14 @@ ParadoxTable::ParadoxTable(const std::string& path)
     throw TableError("Table " + path + " is damaged: its record size does not match its fields");
   // As with a dBase table, memo values without their file are refused at once, not when read.
   if (std::any_of(columns_.begin(), columns_.end(),
-                  [](const Column& c) { return IsBlob(c.type); }) &&
-      ::access(blobs_.Path().c_str(), R_OK) != 0)
-    throw TableError("Cannot open memo file " + blobs_.Path() + ": " + std::strerror(errno));
+                  [](const Column& c) { return IsBlob(c.type); })) {
+    if (::access(blobs_.Path().c_str(), R_OK) != 0)
+      throw TableError("Cannot open memo file " + blobs_.Path() + ": " + std::strerror(errno));
+    // A pipe or a device would read as empty memos: it counts as no memo file.
+    struct stat st {};
+    if (::stat(blobs_.Path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      throw TableError("Cannot open memo file " + blobs_.Path() + ": it is not a regular file");
+  }
   buffer_.assign(static_cast<std::size_t>(offset), '\0');
   perBlock_ = (header_.blockSize - 6) / header_.recordSize;
 }

@@ -41,7 +41,14 @@ ParadoxBlobs::~ParadoxBlobs() {
 bool ParadoxBlobs::Open(bool forWriting) {
   if (fd_ >= 0 && (writable_ || !forWriting)) return true;
   if (fd_ >= 0) ::close(fd_);
-  fd_ = ::open(path_.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  // Only a regular file: opening a pipe would wait for a writer, and it would read as nothing.
+  fd_ = ::open(path_.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd_);
+    fd_ = -1;
+    errno = EINVAL;
+  }
   writable_ = forWriting && fd_ >= 0;
   return fd_ >= 0;
 }

@@ -42,8 +42,16 @@ class QuietPage final : public GuardedPage {
                                 const QString&) override {}
 };
 
-// A page that neither loads nor prints in this time is given up.
-constexpr int kJobTimeoutMs = 5 * 60 * 1000;
+// A page that neither loads nor prints in this time is given up: TSF_PAGE_TIMEOUT seconds, 60
+// unless set.
+int JobTimeoutMs() {
+  bool ok = false;
+  const int seconds = qEnvironmentVariableIntValue("TSF_PAGE_TIMEOUT", &ok);
+  return ok && seconds > 0 && seconds < 24 * 3600 ? seconds * 1000 : 60 * 1000;
+}
+
+// How often a wait looks whether it is still wanted.
+constexpr int kStopCheckMs = 250;
 
 }  // namespace
 
@@ -107,6 +115,7 @@ void WebEnginePdfRenderer::MakeWorkers() {
 void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& done) {
   MakeWorkers();
   QEventLoop loop;
+  const int timeoutMs = JobTimeoutMs();
   std::size_t next = 0;
   int busy = 0;
   bool stopped = false;
@@ -117,7 +126,7 @@ void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& d
     if (stopped || next >= jobs.size()) return false;
     w.job = next++;
     ++busy;
-    w.timer.start(kJobTimeoutMs);
+    w.timer.start(timeoutMs);
     w.page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, jobs[*w.job].scripts);
     w.started = false;
     w.url = QUrl::fromLocalFile(QFileInfo(FromPath(jobs[*w.job].htmlPath)).absoluteFilePath());
@@ -170,8 +179,27 @@ void WebEnginePdfRenderer::Render(std::span<const PdfJob> jobs, const JobDone& d
       finish(*pw, "gave up printing " + path);
     }));
   }
+  // A stop (a termination signal, Cancel) gives up the pages under way: a page that never
+  // finishes loading does not hold the run.
+  QTimer watch;
+  connections.push_back(QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+    if (!StopRequested()) return;
+    stopped = true;
+    for (auto& worker : workers_) {
+      Worker& w = *worker;
+      if (!w.job) continue;
+      w.timer.stop();
+      w.job.reset();
+      w.printing = false;
+      w.Renew();
+      connect(w);
+      --busy;
+    }
+    loop.quit();
+  }));
   for (auto& worker : workers_)
     if (!start(*worker)) break;
+  watch.start(kStopCheckMs);
   if (busy > 0) loop.exec();
   for (const QMetaObject::Connection& c : connections) QObject::disconnect(c);
 }

@@ -2,9 +2,9 @@
 // A project session over a table of the test's own (in memory) or the demo's dBase table, with
 // its files and lock file in a fresh temporary folder, a fixed clock and fixed settings; and an
 // observer that records what a batch run reports.
-#include "TestFiles.h"
 #include "FakePdfRenderer.h"
 #include "TestDoubles.h"
+#include "TestFiles.h"
 #include "base/AnsiText.h"
 #include "batch/BatchForming.h"
 #include "project/ProjectSession.h"
@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -41,11 +42,13 @@ class RecordingObserver final : public BatchObserver {
   std::vector<BatchFailure> failures;
   std::vector<std::int64_t> progress;
   std::int64_t cancelAt = -1;  // Progress answers false once this many are done
+  std::function<void(std::int64_t done)> atProgress;  // what happens meanwhile
 
   void Written(const std::string& path) override { written.push_back(path); }
   void Failed(const BatchFailure& failure) override { failures.push_back(failure); }
   bool Progress(std::int64_t done, std::int64_t) override {
     progress.push_back(done);
+    if (atProgress) atProgress(done);
     return cancelAt < 0 || done < cancelAt;
   }
 };
@@ -87,9 +90,9 @@ class BatchFixture : public ::testing::Test {
   bool OpenProjectFile(const std::string& templateList, bool dos, const std::string& tableFile) {
     const QString project = root + QStringLiteral("/p.tsf");
     WriteBytes(project,
-               "[Project]\r\nName=Batch\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\n"
-               "TableFilename=" +
-                   tableFile + "\r\n[DocumentTemplate]\r\nFilename=" + templateList +
+               "[Project]\r\nName=Batch\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=" +
+                   databaseName + "\r\nTableFilename=" + tableFile +
+                   "\r\n[DocumentTemplate]\r\nFilename=" + templateList +
                    "\r\n[Charset]\r\nIsDOS=" + (dos ? "1" : "0") + "\r\n" + projectLines);
     session = std::make_unique<ProjectSession>(
         SessionSeams{state, table, view, prompts, nullptr, RegionalSettings::Fixed(),
@@ -113,6 +116,7 @@ class BatchFixture : public ::testing::Test {
   QTemporaryDir dir_;
   QString root, temp;
   std::string projectLines;  // more of the project file, after its six values
+  std::string databaseName;  // the project's DatabaseFilename
   ProjectState state;
   TableEngine table;
   TextSessionView view;

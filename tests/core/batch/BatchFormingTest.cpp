@@ -133,6 +133,39 @@ TEST(BatchFileNames, PdfExtensionsAndLengths) {
   EXPECT_TRUE(second.ends_with(" (2).htm"));
 }
 
+// A name cut to fit keeps its start: an extension that leaves the stem no room is cut with it,
+// never the stem, so no cut name starts with "." and hides.
+TEST(BatchFileNames, ACutNameKeepsItsStart) {
+  const QString stem = QStringLiteral("ЖЖ");
+  for (const QString& formed : {stem + QLatin1Char('.') + QString(253, QLatin1Char('x')),
+                                stem + QLatin1Char('.') + QString(300, QLatin1Char('x')),
+                                QStringLiteral("a.") + QString(254, QLatin1Char('y'))}) {
+    BatchFileNames html(".htm");
+    for (int copy = 0; copy < 2; ++copy) {
+      const std::string name = html.Next(formed, 1, 0);
+      SCOPED_TRACE(name);
+      EXPECT_LE(name.size(), 255u);
+      EXPECT_NE(name.front(), '.');
+      EXPECT_TRUE(QString::fromUtf8(name).startsWith(formed.left(3)));
+      EXPECT_EQ(name.ends_with(" (2)"), copy == 1);
+    }
+  }
+}
+
+// Copies of one name take the next number from a counter; a number another record's name took
+// already is passed over.
+TEST(BatchFileNames, CopiesTakeTheNextFreeNumber) {
+  BatchFileNames html(".htm");
+  EXPECT_EQ(html.Next(QStringLiteral("M.htm"), 1, 0), "M.htm");
+  EXPECT_EQ(html.Next(QStringLiteral("M (3).htm"), 2, 0), "M (3).htm");
+  EXPECT_EQ(html.Next(QStringLiteral("M.htm"), 3, 0), "M (2).htm");
+  EXPECT_EQ(html.Next(QStringLiteral("M.htm"), 4, 0), "M (4).htm");
+  for (int i = 5; i < 10000; ++i) html.Next(QStringLiteral("M.htm"), i, 0);
+  EXPECT_EQ(html.Next(QStringLiteral("M.htm"), 10000, 0), "M (10000).htm");
+  EXPECT_EQ(html.Next(QStringLiteral("M (10001).htm"), 10001, 0), "M (10001).htm");
+  EXPECT_EQ(html.Next(QStringLiteral("M.htm"), 10002, 0), "M (10002).htm");
+}
+
 class Batch : public BatchFixture {
  protected:
   void SetUp() override {
@@ -160,7 +193,7 @@ TEST_F(Batch, FailureInTheMiddleIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(observer.failures[0].record, 2);
   EXPECT_EQ(observer.failures[0].document, 0);
   EXPECT_EQ(observer.failures[0].reason,
-            "cannot write " + ToPath(out) + "/2-1.htm: Is a directory");
+            "cannot write " + ToPath(out) + "/2-1.htm: a folder has that name");
   EXPECT_EQ(observer.failures[1].record, 3);
   EXPECT_EQ(FileText(out + QStringLiteral("/1-1.htm")), "Ivanov of Tver");
   EXPECT_EQ(FileText(outside), "untouched");
@@ -239,9 +272,11 @@ TEST_F(Batch, CombinedPdfJoinsTheChunksInRecordOrder) {
           .contains(QRegularExpression(QStringLiteral("A Ivanov A Petrov\\s+\\f\\s*A Sidorov"))))
       << PdfText(FromPath(request.pdfPath)).toStdString();
 
-  // Documents of different templates take a page each, in record order.
+  // Documents of different templates take a page each, in record order. The file of the first
+  // run is replaced only with leave to.
   renderer = FakePdfRenderer();
   request.documents = {0, 1};
+  request.overwrite = true;
   summary = Run(request, &renderer);
   EXPECT_EQ(summary.written, 6);
   const QString text = PdfText(FromPath(request.pdfPath)).simplified();

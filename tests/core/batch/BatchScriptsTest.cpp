@@ -22,6 +22,7 @@ TEST_F(BatchScripts, EveryPdfOutputRendersWithTheProjectsScriptSetting) {
       request.output = output;
       request.folder = ToPath(root + QStringLiteral("/out"));
       request.pdfPath = ToPath(root + QStringLiteral("/all.pdf"));
+      request.overwrite = true;  // the files of the setting before
       EXPECT_EQ(Run(request, &renderer).written, 3);
       ASSERT_FALSE(renderer.scripts.empty());
       EXPECT_EQ(renderer.scripts, std::vector<bool>(renderer.scripts.size(), allowed));

@@ -1,6 +1,7 @@
 // The record list as the user writes it, read and set against a table.
 #include "batch/RecordList.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace tsf::test {
@@ -26,6 +27,9 @@ const ListCase kCases[] = {
     {"2-5,4-8,3", 10, {{2, 8}}, ""},      // overlaps counted once
     {"1-2,3-4", 10, {{1, 4}}, ""},        // touching ranges join
     {"5,5", 10, {{5, 5}}, ""},
+    // The largest table: ranges up to its last record still merge without overflow.
+    {"9223372036854775807,3-", INT64_MAX, {{3, INT64_MAX}}, ""},
+    {"1-9223372036854775807,5", INT64_MAX, {{1, INT64_MAX}}, ""},
     {"0", 7, {}, "Records are counted from 1: \"0\"."},
     {"0-3", 7, {}, "Records are counted from 1: \"0-3\"."},
     {"8", 7, {}, "Record 8 does not exist: the table has 7 records."},

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -197,21 +198,52 @@ TEST_F(BatchCommand, RecordBeyondTheTableWritesNothing) {
   EXPECT_FALSE(QFileInfo::exists(out_));
 }
 
+// A folder and a pipe at the outputs' names: each fails its document at once, named, and the
+// run goes on.
 TEST_F(BatchCommand, UnwritableFileIsNamedAndTheRunGoesOn) {
   ASSERT_TRUE(QDir().mkpath(out_ + QStringLiteral("/2-1.htm")));
+  ASSERT_EQ(::mkfifo((out_ + QStringLiteral("/3-1.htm")).toUtf8().constData(), 0600), 0);
   QByteArray out, err;
-  EXPECT_EQ(Run({QStringLiteral("--records"), QStringLiteral("1-3"), QStringLiteral("--out"), out_},
+  EXPECT_EQ(Run({QStringLiteral("--records"), QStringLiteral("1-4"), QStringLiteral("--out"), out_},
                 out, err),
             1);
   EXPECT_EQ(QString::fromUtf8(out),
-            out_ + QStringLiteral("/1-1.htm\n") + out_ + QStringLiteral("/3-1.htm\n"));
+            out_ + QStringLiteral("/1-1.htm\n") + out_ + QStringLiteral("/4-1.htm\n"));
   const QString error = QString::fromUtf8(err);
   EXPECT_TRUE(error.startsWith(QStringLiteral("Record 2, document 1: cannot write ") + out_ +
-                               QStringLiteral("/2-1.htm: Is a directory\n")))
+                               QStringLiteral("/2-1.htm: a folder has that name\n") +
+                               QStringLiteral("Record 3, document 1: cannot write ") + out_ +
+                               QStringLiteral("/3-1.htm: something that is not a regular file "
+                                              "has that name\n")))
       << err.constData();
-  EXPECT_TRUE(error.contains(QStringLiteral("Formed 2 documents of 3 records in ")))
+  EXPECT_TRUE(error.contains(QStringLiteral("Formed 2 documents of 4 records in ")))
       << err.constData();
-  EXPECT_TRUE(error.endsWith(QStringLiteral(" seconds, 1 failed.\n"))) << err.constData();
+  EXPECT_TRUE(error.endsWith(QStringLiteral(" seconds, 2 failed.\n"))) << err.constData();
+}
+
+// A second run into the same folder replaces nothing unless told to.
+TEST_F(BatchCommand, FilesThatExistAreReplacedOnlyWithOverwrite) {
+  const QStringList options{QStringLiteral("--records"), QStringLiteral("1-2"),
+                            QStringLiteral("--out"), out_};
+  QByteArray out, err;
+  ASSERT_EQ(Run(options, out, err), 0) << err.constData();
+  const QString first = out_ + QStringLiteral("/1-1.htm");
+  QFile::remove(first);
+  QFile mine(first);
+  ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+  mine.write("the user's own");
+  mine.close();
+
+  EXPECT_EQ(Run(options, out, err), 1);
+  EXPECT_EQ(out, QByteArray());
+  EXPECT_TRUE(err.startsWith("Record 1, document 1: cannot write " + first.toUtf8() +
+                             ": the file exists\n"))
+      << err.constData();
+  EXPECT_EQ(FileBytes(first), QByteArray("the user's own"));
+
+  EXPECT_EQ(Run(options + QStringList{QStringLiteral("--overwrite")}, out, err), 0)
+      << err.constData();
+  EXPECT_TRUE(FileBytes(first).contains("<html")) << FileBytes(first).constData();
 }
 
 // Three envelopes in one PDF, one a page, their text readable; and one PDF per document.
@@ -251,13 +283,55 @@ TEST_F(BatchCommand, PdfOutputWithNoDisplay) {
   EXPECT_TRUE(Text(folder + QStringLiteral("/2-1.pdf")).contains(names[1]));
 }
 
+// A page whose script never ends never finishes loading: a termination signal still ends the
+// run within moments, with the usual cleanup, and without one the page is given up after
+// TSF_PAGE_TIMEOUT seconds and fails its document.
+TEST_F(BatchCommand, APageThatNeverLoadsHoldsNeitherASignalNorTheRun) {
+  QFile project(demo_ + QStringLiteral("/demo.tsf"));
+  ASSERT_TRUE(project.open(QIODevice::Append));
+  project.write("\r\n[Viewer]\r\nJavaScript=1\r\n");
+  project.close();
+  QFile envelope(demo_ + QStringLiteral("/envelope.htm"));
+  ASSERT_TRUE(envelope.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  envelope.write("<html><body><script>for(;;){}</script>![NAME]</body></html>");
+  envelope.close();
+  const QString pdf = out_ + QStringLiteral(".pdf");
+  const QStringList options{QStringLiteral("--records"),  QStringLiteral("1"),
+                            QStringLiteral("--document"), QStringLiteral("2"),
+                            QStringLiteral("--pdf"),      pdf};
+
+  QProcess program;
+  Start(program, options);
+  ASSERT_TRUE(program.waitForStarted());
+  ::usleep(4000 * 1000);  // WebEngine up and the page stuck in its script
+  QElapsedTimer clock;
+  clock.start();
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(program.exitCode(), 128 + SIGTERM) << program.readAllStandardError().constData();
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+
+  QProcess limited;
+  QProcessEnvironment env = HeadlessEnvironment(temp_);
+  env.insert(QStringLiteral("TSF_PAGE_TIMEOUT"), QStringLiteral("3"));
+  limited.setProcessEnvironment(env);
+  limited.setWorkingDirectory(demo_);
+  limited.start(QStringLiteral(TSF_PROGRAM), DemoArguments(options));
+  const ProgramRun run = WaitForProgram(limited, 60);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains("Record 1, document 2: gave up printing ")) << run.err.constData();
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
 // SIGTERM in the middle of a run into a folder: the run stops after the document at hand, keeps
-// what it wrote, says how far it got and ends as a shell expects of the signal. The second
-// document goes into a pipe nobody reads, so the run is surely in the middle when the signal comes.
+// what it wrote, says how far it got and ends as a shell expects of the signal. Each letter
+// carries a long comment, so that the run is surely in the middle when the signal comes.
 TEST_F(BatchCommand, ATerminationSignalCancelsTheRunAndKeepsWhatIsWritten) {
-  ASSERT_TRUE(QDir().mkpath(out_));
-  const QString second = out_ + QStringLiteral("/2-1.htm");
-  ASSERT_EQ(::mkfifo(second.toUtf8().constData(), 0600), 0);
+  QFile letter(demo_ + QStringLiteral("/letter.htm"));
+  ASSERT_TRUE(letter.open(QIODevice::Append));
+  letter.write("<!--" + QByteArray(16 << 20, 'x') + "-->");
+  letter.close();
   QProcess program;
   Start(program, {QStringLiteral("--records"), QStringLiteral("all"), QStringLiteral("--document"),
                   QStringLiteral("1"), QStringLiteral("--out"), out_});
@@ -268,21 +342,16 @@ TEST_F(BatchCommand, ATerminationSignalCancelsTheRunAndKeepsWhatIsWritten) {
   ASSERT_TRUE(QFileInfo::exists(first)) << program.readAllStandardError().constData();
 
   ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-  bool finished = program.waitForFinished(3000);
-  if (!finished) {
-    // The signal came before the run reached the pipe: a reader lets that document through.
-    const int reader = ::open(second.toUtf8().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    finished = program.waitForFinished(60000);
-    if (reader >= 0) ::close(reader);
-  }
-  ASSERT_TRUE(finished);
+  ASSERT_TRUE(program.waitForFinished(60000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
   EXPECT_TRUE(program.readAllStandardOutput().startsWith(first.toUtf8() + '\n'));
   const QByteArray err = program.readAllStandardError();
   EXPECT_TRUE(err.contains(" Cancelled after ")) << err.constData();
-  EXPECT_FALSE(QFileInfo::exists(out_ + QStringLiteral("/3-1.htm")));
-  EXPECT_GT(QFileInfo(first).size(), 0);
+  EXPECT_FALSE(QFileInfo::exists(out_ + QStringLiteral("/7-1.htm")));
+  EXPECT_GT(QFileInfo(first).size(), 16 << 20);
+  EXPECT_EQ(QDir(out_).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".tsf-")),
+            QStringList());
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 #include "table/ParadoxBackend.h"
 #include "table/ParadoxValues.h"
 
+#include <cmath>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <cmath>
 #include <limits>
+#include <sys/stat.h>
 #include <variant>
 
 namespace tsf::test {
@@ -130,6 +131,21 @@ TEST(DamagedTables, AParadoxTableWithoutItsMemoFileIsRefusedAtOpen) {
   std::filesystem::copy_file(Data("paradox_timestamp_nan.db"), copy);
   EXPECT_EQ(OpenError(copy), "Cannot open memo file " + dir.path().toStdString() +
                                  "/t.mb: No such file or directory");
+}
+
+// A pipe in the memo file's place would read as empty memos (and a Paradox one would wait for a
+// writer): the table is refused at open, as without its memo file.
+TEST(DamagedTables, AMemoFileThatIsNoRegularFileIsRefusedAtOpen) {
+  QTemporaryDir dir;
+  const std::string d = dir.path().toStdString();
+  std::filesystem::copy_file(Data("paradox_timestamp_nan.db"), d + "/t.db");
+  ASSERT_EQ(::mkfifo((d + "/t.mb").c_str(), 0600), 0);
+  EXPECT_EQ(OpenError(d + "/t.db"),
+            "Cannot open memo file " + d + "/t.mb: it is not a regular file");
+  std::filesystem::copy_file(TSF_SOURCE_DIR "/examples/clients.dbf", d + "/c.dbf");
+  ASSERT_EQ(::mkfifo((d + "/c.dbt").c_str(), 0600), 0);
+  EXPECT_EQ(OpenError(d + "/c.dbf"),
+            "Cannot open memo file " + d + "/c.dbt: it is not a regular file");
 }
 
 TEST(DamagedTables, RefusedOpensLeaveNoFileOpen) {

@@ -139,6 +139,51 @@ class FormRecordsCommandTest final : public QObject {
     QCOMPARE(f.viewer.calls, viewerCalls);
   }
 
+  // The dialog proposes a folder of its own; files the run would meet there are replaced only
+  // after one question, asked before anything is written.
+  void existingFilesAreReplacedOnlyAfterOneQuestion() {
+    QTemporaryDir dir;
+    MainFormFixture f;
+    f.Show();
+    f.OpenRealProject(dir.path(), 1);
+    const QString out = dir.path() + QStringLiteral("/Formed documents");
+    QVERIFY(QDir().mkpath(out));
+    for (const char* name : {"1-1.htm", "3-1.htm"}) {
+      QFile file(out + QLatin1Char('/') + QLatin1String(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("the user's own");
+    }
+    auto formAll = [&] {
+      QString proposed;
+      WhenDialogShown([&](TFormRecordsForm& d) {
+        proposed = d.FolderEdit->text();
+        d.OKButton->click();
+      });
+      f.Action("Formdocumentsforrecords1")->trigger();
+      return proposed;
+    };
+
+    const std::size_t shownBefore = f.prompts.shown.size();
+    f.prompts.answers.push_back(PromptAnswer::No);
+    QCOMPARE(formAll(), out);
+    QCOMPARE(f.prompts.shown.size(), shownBefore + 1);
+    const ShownMessage& question = f.prompts.shown.back();
+    QCOMPARE(question.text, QStringLiteral("2 files exist in the folder. Replace them?"));
+    QCOMPARE(question.caption, kFormRecordsCaption);
+    QCOMPARE(question.icon, PromptIcon::Question);
+    QCOMPARE(question.buttons, PromptButtons::YesNo);
+    QCOMPARE(QDir(out).entryList(QDir::Files),
+             (QStringList{QStringLiteral("1-1.htm"), QStringLiteral("3-1.htm")}));
+    QCOMPARE(FileBytes(out + QStringLiteral("/1-1.htm")), QByteArray("the user's own"));
+
+    f.prompts.answers.push_back(PromptAnswer::Yes);
+    f.prompts.answers.push_back(PromptAnswer::No);
+    formAll();
+    QVERIFY2(f.prompts.shown.back().text.startsWith(QStringLiteral("Formed 3 documents")),
+             qPrintable(f.prompts.shown.back().text));
+    QCOMPARE(FileBytes(out + QStringLiteral("/1-1.htm")), QByteArray("0: Ivanov"));
+  }
+
   void cancelInTheDialogFormsNothing() {
     QTemporaryDir dir;
     MainFormFixture f;
