@@ -25,7 +25,7 @@ struct StoreCase {
   const char* label;
   std::function<Location(const std::string& dir)> make;  // empty table name: skip
   std::vector<FieldType> types;                          // NAME AGE SALARY BORN ACTIVE NOTES
-  const char* refusal;  // in the message when AGE is 100000; null: a store without limits
+  const char* refusal;  // in the message when AGE is beyond what the store keeps; null: no limits
 };
 
 void PrintTo(const StoreCase& store, std::ostream* os) { *os << store.label; }
@@ -274,10 +274,13 @@ TEST_P(TableStore, RefusedPostCarriesTheStoresMessage) {
   auto t = Filled();
   t->Append();
   t->FieldByName("NAME").SetAsString("Too old");
-  t->FieldByName("AGE").SetAsInteger(100000);
+  // A value the field's width holds and the store itself refuses: a 16-bit field keeps -32768
+  // for null on Paradox and has three digits on dBase; the SQL tables check the age.
+  const bool sixteenBits = t->FieldByName("AGE").DataType() == FieldType::ftSmallint;
+  t->FieldByName("AGE").SetAsInteger(sixteenBits ? -32768 : 100000);
   try {
     t->Post();
-    FAIL() << "the store took an age of 100000";
+    FAIL() << "the store took the age";
   } catch (const TableError& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().refusal), std::string::npos) << e.what();
   }

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QMenuBar>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -99,7 +100,12 @@ class StartupTest : public QObject {
         {BrowseForm, "Browse table", {640, 420}},
         {CreateProjectForm, "Create new project", {531, 170}},
         {GoToRecordForm, "Go to record . . .", {260, 100}},
-        {SwitchForm, "Switch to another template's document", {300, 240}},
+        // 300 wide at least, and as wide as the title bar needs for the whole caption.
+        {SwitchForm, "Switch to another template's document",
+         {std::max(300, QFontMetrics(QApplication::font())
+                                .horizontalAdvance(QStringLiteral("Switch to another template's document")) +
+                            140),
+          240}},
         {FavoritesForm, "Favorites Manager", {629, 281}},
     };
     for (const Row& row : rows) {
