@@ -62,7 +62,7 @@ struct Scenario {
 };
 
 std::string FieldName(int i) {
-  char buf[8];
+  char buf[16];
   std::snprintf(buf, sizeof buf, "F%02d", i);
   return buf;
 }
@@ -294,6 +294,7 @@ int main(int argc, char** argv) {
   for (const char* charset : {"1251", "utf8"}) {
     double formBase = 0, checkBase = 0;
     for (auto& m : markers) {
+      if (m->text.starts_with("\xEF") != (std::string_view(charset) == "utf8")) continue;
       const std::string name = m->Name() + "/" + charset;
       const double form = Get(reporter, "markers-form/" + name);
       const double check = Get(reporter, "markers-check/" + name);

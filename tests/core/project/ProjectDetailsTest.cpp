@@ -2,6 +2,7 @@
 // beside the master table, refused with the reason when they do not fit.
 #include "TestFiles.h"
 #include "project/ProjectDetails.h"
+#include "project/ProjectSettings.h"
 #include "table/DbfBackend.h"
 
 #include <QTemporaryDir>
@@ -72,6 +73,19 @@ TEST_F(ProjectDetailsTest, AreReadAndWrittenAsTheFileKeepsThem) {
   EXPECT_EQ(again[0].detailKeys, specs[0].detailKeys);
   EXPECT_EQ(again[1].tableName, "pay.db");
   EXPECT_EQ(ReadDetailSpecs(ProjectFile(Put("r.tsf", "[Project]\r\nName=z\r\n"))).size(), 0u);
+}
+
+// Project properties rewrites its six values and leaves the detail sections as they were.
+TEST_F(ProjectDetailsTest, SurviveTheSixValuesBeingRewritten) {
+  const std::string details =
+      "[Details]\r\nNames=ORDERS\r\n[Detail ORDERS]\r\nTableFilename=orders.dbf\r\n"
+      "DetailKey=CLIENT_ID\r\nMasterKey=ID\r\nOrderBy=POS\r\n";
+  ProjectFile file(Put("p.tsf", "[Project]\r\nName=Old\r\n" + details));
+  WriteProjectSettings(file, {"New", true, "", "c.dbf", "a.htm", false, std::nullopt});
+  EXPECT_EQ(test::FileText(file.Path()),
+            "[Project]\r\nName=New\r\n" + details +
+                "[DataStorage]\r\nIsTable=1\r\nDatabaseFilename=\r\nTableFilename=c.dbf\r\n"
+                "[DocumentTemplate]\r\nFilename=a.htm\r\n[Charset]\r\nIsDOS=0\r\n");
 }
 
 TEST_F(ProjectDetailsTest, OpenBesideTheMasterAndKeepTheirOrder) {

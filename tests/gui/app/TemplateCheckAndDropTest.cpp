@@ -107,6 +107,39 @@ class TemplateCheckAndDropTest final : public QObject {
     QCOMPARE(f.prompts.shown[0].icon, PromptIcon::Information);
   }
 
+  // The invoice demo in the window: the first client's order rows in their order with a total,
+  // the next client's after Next record, and a check that finds nothing.
+  void theInvoiceDemoFormsEachClientsRows() {
+    QTemporaryDir dir;
+    const QString examples = QStringLiteral(TSF_SOURCE_DIR "/examples/");
+    for (const char* file : {"invoice.htm", "clients.dbf", "clients.dbt", "orders.dbf"})
+      QVERIFY(QFile::copy(examples + QLatin1String(file), dir.filePath(QLatin1String(file))));
+    QFile in(examples + QStringLiteral("invoice.tsf.in"));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString project = dir.filePath(QStringLiteral("invoice.tsf"));
+    Write(project, in.readAll().replace("@TSF_EXAMPLES_DIR@", dir.path().toUtf8()));
+    ::setenv("TEMP", dir.path().toUtf8().constData(), 1);
+    MainFormFixture f;
+    f.Show();
+    f.prompts.paths.push_back(project);
+    f.Action("Openproject1")->trigger();
+    QVERIFY(f.prompts.shown.empty());
+    const auto formed = [&] {
+      QFile file(dir.filePath(QStringLiteral("TSF formed file 0.htm")));
+      return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QString page = formed();
+    QVERIFY2(page.contains(QStringLiteral("<tr><td>1</td><td>Картридж</td>")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("we ask you to pay 47.25.")));
+    f.Action("Forward1")->trigger();
+    page = formed();
+    QVERIFY2(page.contains(QStringLiteral("Dear Ms Смирнова Анна Петровна,")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("<tr><td>3</td>")));
+    f.Action("Checktemplates1")->trigger();
+    QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+    QCOMPARE(f.prompts.shown[0].text, QStringLiteral("No mistakes found in the templates."));
+  }
+
   void aDroppedProjectFileOpensAsTheOpenCommandOpensIt() {
     QTemporaryDir dir;
     MainFormFixture f;
