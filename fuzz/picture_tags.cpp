@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const tsf::BarcodeArgs barcode = tsf::SplitBarcodeArgs(text);
   const tsf::ImageArgs image = tsf::SplitImageArgs(text);
-  for (const std::string_view part : {barcode.field, barcode.type, barcode.options, image.field,
-                                      image.width, image.height})
+  for (const std::string_view part :
+       {barcode.field, barcode.type, barcode.options, image.field, image.width, image.height})
     if (!Within(part, text)) tsf::fuzz::Fail("an argument lies in the tag's text");
 
   std::vector<std::string> errors;
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static tsf::BarcodeWriter writer;
     std::string refusal;
     tsf::BarcodeOptions drawn;
-    const auto svg = writer.Svg(text, *tsf::FindSymbology(kTypes[data[0] % kTypes.size()]), drawn,
-                                refusal);
+    const auto svg =
+        writer.Svg(text, *tsf::FindSymbology(kTypes[data[0] % kTypes.size()]), drawn, refusal);
     if (svg ? !svg->starts_with("<svg ") || !svg->ends_with("</svg>") : refusal.empty())
       tsf::fuzz::Fail("a symbol is drawn or refused with a reason");
     if (svg && std::any_of(svg->begin(), svg->end(),

@@ -68,17 +68,18 @@ std::string ReadFile(const QString& path) {
 
 // Addresses of different lengths, six-digit ZIPs, every record its own.
 void MakeTable(const std::string& path) {
-  CreateDbfTable(path, {{"NAME", 'C', 40}, {"ADDRESS", 'C', 60}, {"CITY", 'C', 20}, {"ZIP", 'C', 6}});
+  CreateDbfTable(path,
+                 {{"NAME", 'C', 40}, {"ADDRESS", 'C', 60}, {"CITY", 'C', 20}, {"ZIP", 'C', 6}});
   static const char* kCities[] = {"Moscow", "Kazan", "Reykjavik", "London", "Valencia", "Omsk"};
   bench::FillDbfInBulk(path, kLabels, [](int index, std::string& out) {
     const int i = index + 1;
     char record[160];
-    const int n = std::snprintf(
-        record, sizeof record, " %-40s%-60s%-20s%06d", ("Client " + std::to_string(i)).c_str(),
-        ("Street " + std::to_string(i % 997) + ", house " + std::to_string(i % 89) + ", flat " +
-         std::to_string(i))
-            .c_str(),
-        kCities[i % 6], 100000 + (i * 7919) % 900000);
+    const int n = std::snprintf(record, sizeof record, " %-40s%-60s%-20s%06d",
+                                ("Client " + std::to_string(i)).c_str(),
+                                ("Street " + std::to_string(i % 997) + ", house " +
+                                 std::to_string(i % 89) + ", flat " + std::to_string(i))
+                                    .c_str(),
+                                kCities[i % 6], 100000 + (i * 7919) % 900000);
     out.append(record, std::min(static_cast<std::size_t>(n), sizeof record - 1));
   });
 }
@@ -140,10 +141,11 @@ double Median(std::vector<double> v) {
 QString Project(const QString& folder, const char* name, const QString& table,
                 const QString& templatePath) {
   const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-  WriteFile(path, "[Project]\r\nName=Labels\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename="
-                  "\r\nTableFilename=" +
-                      ToPath(table) + "\r\n[DocumentTemplate]\r\nFilename=" +
-                      ToPath(templatePath) + "\r\n[Charset]\r\nIsDOS=0\r\n");
+  WriteFile(path,
+            "[Project]\r\nName=Labels\r\n[DataStorage]\r\nIsTable=1\r\nDatabaseFilename="
+            "\r\nTableFilename=" +
+                ToPath(table) + "\r\n[DocumentTemplate]\r\nFilename=" + ToPath(templatePath) +
+                "\r\n[Charset]\r\nIsDOS=0\r\n");
   return path;
 }
 
@@ -169,7 +171,8 @@ int main() {
       Session s(labels);
       coded.push_back(s.ToHtml(run + QStringLiteral("/labels")));
     }
-    floor.push_back(WriteFloor(run + QStringLiteral("/labels"), run + QStringLiteral("/floor"), bytes));
+    floor.push_back(
+        WriteFloor(run + QStringLiteral("/labels"), run + QStringLiteral("/floor"), bytes));
     {
       Session s(plain);
       plainRuns.push_back(s.ToHtml(run + QStringLiteral("/plain")));
@@ -177,15 +180,16 @@ int main() {
     QDir(run).removeRecursively();
   }
   const double f = Median(floor), c = Median(coded), p = Median(plainRuns);
-  std::printf("\n## 10,000 labels with a QR code and a Code 128 code to HTML files (%d runs, "
-              "medians)\n\n",
-              kRepetitions);
+  std::printf(
+      "\n## 10,000 labels with a QR code and a Code 128 code to HTML files (%d runs, "
+      "medians)\n\n",
+      kRepetitions);
   std::printf("%.1f KB a label.\n\n", static_cast<double>(bytes) / kLabels / 1024.0);
   std::printf("| run | seconds | per label us | vs floor |\n|---|---|---|---|\n");
   std::printf("| floor: same bytes, one write per new file | %.3f | %.1f | 1.00x |\n", f,
               f / kLabels * 1e6);
-  std::printf("| batch run, labels with both codes | %.3f | %.1f | %.2fx |\n", c,
-              c / kLabels * 1e6, c / f);
+  std::printf("| batch run, labels with both codes | %.3f | %.1f | %.2fx |\n", c, c / kLabels * 1e6,
+              c / f);
   std::printf("| batch run, the same labels without codes | %.3f | %.1f | %.2fx |\n", p,
               p / kLabels * 1e6, p / f);
   return 0;

@@ -29,23 +29,24 @@ struct Client {
   int orders;
   int vip;
   const char* notes;
+  const char* photo;  // beside the templates
 };
 
 const Client kClients[] = {
     {"Иванов Иван Иванович", "M", QDate(1965, 7, 14), "Москва", "ул. Тверская, д. 7, кв. 12", "125009",
-     15230.50, 12, 1, "Постоянный клиент с 1998 года. Предпочитает звонки после обеда."},
+     15230.50, 12, 1, "Постоянный клиент с 1998 года. Предпочитает звонки после обеда.", "photos/ivanov.svg"},
     {"Смирнова Анна Петровна", "F", QDate(1982, 11, 2), "Санкт-Петербург", "Невский пр., д. 28", "191186",
-     4800.00, 3, 0, "Просила присылать счета по электронной почте."},
+     4800.00, 3, 0, "Просила присылать счета по электронной почте.", "photos/smirnova.svg"},
     {"Quentin Zabriskie", "M", QDate(1970, 3, 5), "Reykjavik", "Laugavegur 77", "101",
-     98765.43, 42, 1, "Prefers invoices by post. Call before noon."},
+     98765.43, 42, 1, "Prefers invoices by post. Call before noon.", "photos/zabriskie.png"},
     {"Кузнецова Мария Сергеевна", "F", QDate(1990, 1, 30), "Новосибирск", "Красный пр., д. 101", "630099",
-     730.25, 5, 0, "Скидка 5% на следующий заказ."},
+     730.25, 5, 0, "Скидка 5% на следующий заказ.", "photos/Кузнецова М.svg"},
     {"John Smith", "M", QDate(1958, 9, 9), "London", "221B Baker Street", "NW16XE",
-     250.75, 1, 0, nullptr},
+     250.75, 1, 0, nullptr, "photos/smith.png"},
     {"Попов Дмитрий Алексеевич", "M", QDate(2001, 5, 23), "Казань", "ул. Баумана, д. 44", "420111",
-     0.00, 0, 0, "Новый клиент."},
+     0.00, 0, 0, "Новый клиент.", "photos/popov.svg"},
     {"Maria Garcia", "F", QDate(1977, 12, 24), "Valencia", "Calle de Colón 15", "46004",
-     3120.00, 8, 1, "Speaks Spanish and Russian."},
+     3120.00, 8, 1, "Speaks Spanish and Russian.", "photos/garcia.svg"},
 };
 
 using Encode = std::function<std::string(const QString&)>;
@@ -63,6 +64,7 @@ void Fill(tsf::TableEngine& table, const Encode& encode) {
     table.FieldByName("ORDERS").SetAsInteger(c.orders);
     table.FieldByName("VIP").SetAsBoolean(c.vip == 1);
     if (c.notes) table.FieldByName("NOTES").SetAsString(encode(QString::fromUtf8(c.notes)));
+    table.FieldByName("PHOTO").SetAsString(encode(QString::fromUtf8(c.photo)));
     table.Post();
   }
 }
@@ -78,7 +80,8 @@ void MakeDbf(const QString& dir, const QString& file, int codePage, const Encode
   const std::string path = tsf::ToPath(dir + "/" + file + ".dbf");
   tsf::CreateDbfTable(path, {{"NAME", 'C', 40}, {"SEX", 'C', 1}, {"BIRTH", 'D'}, {"CITY", 'C', 20},
                              {"ADDRESS", 'C', 40}, {"ZIP", 'C', 6}, {"BALANCE", 'N', 10, 2},
-                             {"ORDERS", 'N', 4}, {"VIP", 'L'}, {"NOTES", 'M'}},
+                             {"ORDERS", 'N', 4}, {"VIP", 'L'}, {"NOTES", 'M'},
+                             {"PHOTO", 'C', 40}},
                       codePage);
   tsf::TableEngine table;
   Open(table, QString(), QString::fromStdString(path));
@@ -124,7 +127,7 @@ void MakeSqlite(const QString& dir) {
     if (!db.open() ||
         !q.exec(QStringLiteral("CREATE TABLE clients (NAME VARCHAR(40), SEX VARCHAR(1), BIRTH DATE, "
                                "CITY VARCHAR(20), ADDRESS VARCHAR(40), ZIP VARCHAR(6), BALANCE DOUBLE, "
-                               "ORDERS SMALLINT, VIP BOOLEAN, NOTES TEXT)")))
+                               "ORDERS SMALLINT, VIP BOOLEAN, NOTES TEXT, PHOTO VARCHAR(40))")))
       throw tsf::TableError("Cannot create " + tsf::ToPath(file) + ": " + q.lastError().text().toStdString());
     db.close();
   }

@@ -24,7 +24,13 @@ std::uint32_t Little32(std::string_view bytes, std::size_t at) {
 bool IsBmp(std::string_view bytes) {
   if (!StartsWith(bytes, "BM") || bytes.size() < 18) return false;
   switch (Little32(bytes, 14)) {
-    case 12: case 40: case 52: case 56: case 64: case 108: case 124: return true;
+    case 12:
+    case 40:
+    case 52:
+    case 56:
+    case 64:
+    case 108:
+    case 124: return true;
     default: return false;
   }
 }
@@ -38,10 +44,14 @@ bool IsSvg(std::string_view bytes) {
   for (;;) {
     while (p < bytes.size() && IsBlank(bytes[p])) ++p;
     std::string_view close;
-    if (StartsWith(bytes, "<?", p)) close = "?>";
-    else if (StartsWith(bytes, "<!--", p)) close = "-->";
-    else if (StartsWith(bytes, "<!DOCTYPE", p) || StartsWith(bytes, "<!doctype", p)) close = ">";
-    else break;
+    if (StartsWith(bytes, "<?", p))
+      close = "?>";
+    else if (StartsWith(bytes, "<!--", p))
+      close = "-->";
+    else if (StartsWith(bytes, "<!DOCTYPE", p) || StartsWith(bytes, "<!doctype", p))
+      close = ">";
+    else
+      break;
     const std::size_t end = bytes.find(close, p + 2);
     if (end == std::string_view::npos) return false;
     p = end + close.size();

@@ -36,9 +36,9 @@ constexpr std::array<Symbology, 11> kSymbologies = {{
     {"CODE39", "Code 39", BARCODE_CODE39, true, 0, 0.33},
     {"ITF14", "ITF-14", BARCODE_ITF14, true, 14, 0.33},
 }};
-constexpr std::array<std::string_view, 11> kTypeNames = {
-    "QR", "DATAMATRIX", "PDF417", "AZTEC", "CODE128", "GS1-128",
-    "EAN13", "EAN8", "UPCA", "CODE39", "ITF14"};
+constexpr std::array<std::string_view, 11> kTypeNames = {"QR",      "DATAMATRIX", "PDF417", "AZTEC",
+                                                         "CODE128", "GS1-128",    "EAN13",  "EAN8",
+                                                         "UPCA",    "CODE39",     "ITF14"};
 
 // The data quoted in a reason: enough to find the record's value, never a whole address.
 constexpr std::size_t kQuotedCodePoints = 40;
@@ -51,7 +51,8 @@ std::string_view UpToLast(std::string_view text, char c) {
 std::string Key(std::string_view text) {
   std::string key;
   for (const char c : text)
-    if (c != '-' && c != '_') key += static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(c)));
+    if (c != '-' && c != '_')
+      key += static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(c)));
   return key;
 }
 
@@ -79,14 +80,14 @@ std::optional<std::string_view> Gs1Digits(std::string_view data, const Symbology
                                           std::string& refusal) {
   const auto n = static_cast<std::size_t>(s.digits);
   if (!AllDigits(data) || (data.size() != n && data.size() != n - 1)) {
-    refusal = std::string(s.name) + " takes " + std::to_string(n - 1) + " or " +
-              std::to_string(n) + " digits, not " + Quoted(data);
+    refusal = std::string(s.name) + " takes " + std::to_string(n - 1) + " or " + std::to_string(n) +
+              " digits, not " + Quoted(data);
     return std::nullopt;
   }
   const std::string_view body = data.substr(0, n - 1);
   if (data.size() == n && data.back() != Gs1CheckDigit(body)) {
-    refusal = std::string(s.name) + " check digit of " + Quoted(data) + " is wrong: " +
-              Gs1CheckDigit(body) + " expected";
+    refusal = std::string(s.name) + " check digit of " + Quoted(data) +
+              " is wrong: " + Gs1CheckDigit(body) + " expected";
     return std::nullopt;
   }
   return body;
@@ -111,8 +112,8 @@ std::string ZintReason(const Symbology& s, const char* errtxt) {
     text.remove_prefix(colon + 2);
   std::string reason = std::string(s.name) + ": " + std::string(text);
   if (reason.size() > s.name.size() + 2)
-    reason[s.name.size() + 2] = static_cast<char>(
-        AnsiLowerChar(static_cast<unsigned char>(reason[s.name.size() + 2])));
+    reason[s.name.size() + 2] =
+        static_cast<char>(AnsiLowerChar(static_cast<unsigned char>(reason[s.name.size() + 2])));
   return reason;
 }
 
@@ -150,9 +151,12 @@ void SetOption(BarcodeOptions& o, std::string_view key, std::string_view value,
     if (!mm) return refuse("a size in millimetres is expected, such as 0.5 or 15mm");
     (k == "module" ? o.moduleMm : o.heightMm) = *mm;
   } else if (k == "text") {
-    if (v == "yes" || v == "1" || v == "on") o.text = true;
-    else if (v == "no" || v == "0" || v == "off") o.text = false;
-    else refuse("yes or no is expected");
+    if (v == "yes" || v == "1" || v == "on")
+      o.text = true;
+    else if (v == "no" || v == "0" || v == "off")
+      o.text = false;
+    else
+      refuse("yes or no is expected");
   } else if (k == "ecc") {
     const std::size_t level = std::string_view("lmqh").find(v);
     if (v.size() != 1 || level == std::string_view::npos) return refuse("L, M, Q or H is expected");
@@ -180,9 +184,8 @@ BarcodeArgs SplitBarcodeArgs(std::string_view args) {
   BarcodeArgs parts{AnsiTrim(inner.substr(0, comma1)), {}, {}};
   if (comma1 == std::string_view::npos) return parts;
   const std::size_t comma2 = inner.find(',', comma1 + 1);
-  parts.type = AnsiTrim(inner.substr(comma1 + 1, comma2 == std::string_view::npos
-                                                     ? std::string_view::npos
-                                                     : comma2 - comma1 - 1));
+  parts.type = AnsiTrim(inner.substr(
+      comma1 + 1, comma2 == std::string_view::npos ? std::string_view::npos : comma2 - comma1 - 1));
   if (comma2 != std::string_view::npos) parts.options = AnsiTrim(inner.substr(comma2 + 1));
   return parts;
 }
@@ -196,7 +199,8 @@ const Symbology* FindSymbology(std::string_view type) {
 
 std::string SymbologyNames() {
   std::string names;
-  for (const std::string_view name : kTypeNames) names += (names.empty() ? "" : ", ") + std::string(name);
+  for (const std::string_view name : kTypeNames)
+    names += (names.empty() ? "" : ", ") + std::string(name);
   return names;
 }
 
@@ -241,7 +245,8 @@ std::optional<std::string> BarcodeWriter::Svg(std::string_view utf8, const Symbo
   ZBarcode_Clear(z);
   z->symbology = s.zint;
   z->input_mode = UNICODE_MODE;
-  if (s.zint == BARCODE_GS1_128) z->input_mode = data.starts_with('(') ? GS1_MODE | GS1PARENS_MODE : GS1_MODE;
+  if (s.zint == BARCODE_GS1_128)
+    z->input_mode = data.starts_with('(') ? GS1_MODE | GS1PARENS_MODE : GS1_MODE;
   // Text beyond ASCII is marked as UTF-8 (ECI 26), so readers give back the field's own text.
   z->eci = !s.linear && !IsAscii(data) ? 26 : 0;
   z->option_1 = s.zint == BARCODE_QRCODE && options.qrLevel > 0 ? options.qrLevel : -1;
@@ -249,7 +254,8 @@ std::optional<std::string> BarcodeWriter::Svg(std::string_view utf8, const Symbo
   z->option_3 = 0;
   z->scale = 0.5f;  // one unit of the drawing a module
   const double moduleMm = options.moduleMm > 0 ? options.moduleMm : s.moduleMm;
-  z->height = s.linear && options.heightMm > 0 ? static_cast<float>(options.heightMm / moduleMm) : 0;
+  z->height =
+      s.linear && options.heightMm > 0 ? static_cast<float>(options.heightMm / moduleMm) : 0;
   z->show_hrt = options.text ? 1 : 0;
   z->output_options = BARCODE_QUIET_ZONES;
   z->warn_level = 0;
@@ -294,8 +300,9 @@ std::optional<std::string> BarcodeWriter::Svg(std::string_view utf8, const Symbo
     Number(svg, t->y);
     svg += "\" font-family=\"OCR-B, Helvetica, Arial, sans-serif\" font-size=\"";
     Number(svg, t->fsize);
-    svg += t->halign == 1 ? "\" text-anchor=\"start" : t->halign == 2 ? "\" text-anchor=\"end"
-                                                                      : "\" text-anchor=\"middle";
+    svg += t->halign == 1   ? "\" text-anchor=\"start"
+           : t->halign == 2 ? "\" text-anchor=\"end"
+                            : "\" text-anchor=\"middle";
     svg += "\" fill=\"" + options.colour + "\">";
     AppendMarkup(svg, std::string_view(reinterpret_cast<const char*>(t->text),
                                        std::strlen(reinterpret_cast<const char*>(t->text))));

@@ -13,9 +13,12 @@ std::size_t DecodeOne(std::string_view text, std::size_t at, std::uint32_t& cp) 
   std::size_t length = 0;
   std::uint32_t min = 0;
   if (lead < 0x80) return cp = lead, 1;
-  if ((lead & 0xE0) == 0xC0) length = 2, cp = lead & 0x1F, min = 0x80;
-  else if ((lead & 0xF0) == 0xE0) length = 3, cp = lead & 0x0F, min = 0x800;
-  else if ((lead & 0xF8) == 0xF0) length = 4, cp = lead & 0x07, min = 0x10000;
+  if ((lead & 0xE0) == 0xC0)
+    length = 2, cp = lead & 0x1F, min = 0x80;
+  else if ((lead & 0xF0) == 0xE0)
+    length = 3, cp = lead & 0x0F, min = 0x800;
+  else if ((lead & 0xF8) == 0xF0)
+    length = 4, cp = lead & 0x07, min = 0x10000;
   if (length == 0 || at + length > text.size()) return cp = 0xFFFD, 1;
   for (std::size_t i = 1; i < length; ++i) {
     if ((byte(at + i) & 0xC0) != 0x80) return cp = 0xFFFD, 1;
@@ -40,9 +43,12 @@ void AppendMarkup(std::string& out, std::string_view utf8) {
       default: break;
     }
     // Control characters other than blanks have no place in a text node.
-    if (cp >= 0x20 && cp < 0x7F) out += static_cast<char>(cp);
-    else if (cp == '\t' || cp == '\n' || cp == '\r') out += ' ';
-    else if (cp >= 0x80) out += "&#" + std::to_string(cp) + ';';
+    if (cp >= 0x20 && cp < 0x7F)
+      out += static_cast<char>(cp);
+    else if (cp == '\t' || cp == '\n' || cp == '\r')
+      out += ' ';
+    else if (cp >= 0x80)
+      out += "&#" + std::to_string(cp) + ';';
   }
 }
 

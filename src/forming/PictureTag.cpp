@@ -18,8 +18,8 @@ namespace {
 // Enough of a file to tell its kind, an SVG's prolog included.
 constexpr std::size_t kSniffBytes = 4096;
 
-constexpr std::array<std::string_view, 10> kUnits = {"mm", "cm", "in", "px", "pt",
-                                                      "pc", "em", "rem", "ex", "%"};
+constexpr std::array<std::string_view, 10> kUnits = {"mm", "cm", "in",  "px", "pt",
+                                                     "pc", "em", "rem", "ex", "%"};
 
 std::string_view UpToLast(std::string_view text, char c) {
   const std::size_t at = text.rfind(c);
@@ -75,9 +75,8 @@ ImageArgs SplitImageArgs(std::string_view args) {
   ImageArgs parts{AnsiTrim(inner.substr(0, comma1)), {}, {}};
   if (comma1 == std::string_view::npos) return parts;
   const std::size_t comma2 = inner.find(',', comma1 + 1);
-  parts.width = AnsiTrim(inner.substr(comma1 + 1, comma2 == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : comma2 - comma1 - 1));
+  parts.width = AnsiTrim(inner.substr(
+      comma1 + 1, comma2 == std::string_view::npos ? std::string_view::npos : comma2 - comma1 - 1));
   if (comma2 != std::string_view::npos) parts.height = AnsiTrim(inner.substr(comma2 + 1));
   return parts;
 }
@@ -87,9 +86,12 @@ bool IsCssLength(std::string_view text) {
   std::size_t digits = 0, p = 0;
   bool point = false;
   for (; p < text.size(); ++p) {
-    if (text[p] >= '0' && text[p] <= '9') ++digits;
-    else if (text[p] == '.' && !point) point = true;
-    else break;
+    if (text[p] >= '0' && text[p] <= '9')
+      ++digits;
+    else if (text[p] == '.' && !point)
+      point = true;
+    else
+      break;
   }
   if (digits == 0) return false;
   const std::string unit = AnsiLower(text.substr(p));

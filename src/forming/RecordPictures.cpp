@@ -83,9 +83,9 @@ std::vector<std::string> BarcodeTagErrors(std::string_view args) {
   const BarcodeArgs parts = SplitBarcodeArgs(args);
   std::vector<std::string> errors;
   if (!FindSymbology(parts.type))
-    errors.push_back(
-        (parts.type.empty() ? std::string("no type") : "unknown type '" + std::string(parts.type) + "'") +
-        " (" + SymbologyNames() + " are known)");
+    errors.push_back((parts.type.empty() ? std::string("no type")
+                                         : "unknown type '" + std::string(parts.type) + "'") +
+                     " (" + SymbologyNames() + " are known)");
   ReadBarcodeOptions(parts.options, errors);
   return errors;
 }

@@ -317,9 +317,11 @@ class Checker {
     if (op.field >= 0) return;
     const std::string_view first =
         barcode ? SplitBarcodeArgs(args).field : SplitImageArgs(args).field;
-    Warning(function + QStringLiteral(": %1 is no field, so %2").arg(Quoted(first)).arg(
-                           barcode ? QStringLiteral("its own text is encoded")
-                                   : QStringLiteral("it is read as a picture's path")) +
+    Warning(function +
+            QStringLiteral(": %1 is no field, so %2")
+                .arg(Quoted(first))
+                .arg(barcode ? QStringLiteral("its own text is encoded")
+                             : QStringLiteral("it is read as a picture's path")) +
             // A path or an address is meant as it stands; a bare word may be a mistyped field.
             (first.find_first_of("/:.") == std::string_view::npos ? Hint(first) : QString()));
   }

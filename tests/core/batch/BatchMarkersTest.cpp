@@ -13,7 +13,8 @@ TEST_F(BatchMarkers, MarkedDocumentsAreWrittenAndCountedFailed) {
                  {{FieldValue::Text("4006381333931"), FieldValue::Null()},
                   {FieldValue::Text("AB12"), FieldValue::Text("none.png")},
                   {FieldValue::Text("400638133393"), FieldValue::Null()}});
-  ASSERT_TRUE(OpenProject({"![BARCODE(EAN, EAN13)]", "![EAN] ![IMAGE(PHOTO)] ![BARCODE(EAN,EAN8)]"}));
+  ASSERT_TRUE(
+      OpenProject({"![BARCODE(EAN, EAN13)]", "![EAN] ![IMAGE(PHOTO)] ![BARCODE(EAN,EAN8)]"}));
   const QString out = root + QStringLiteral("/out");
   BatchRequest request;
   request.records = {{1, 3}};
@@ -37,7 +38,8 @@ TEST_F(BatchMarkers, MarkedDocumentsAreWrittenAndCountedFailed) {
                    }));
   EXPECT_EQ(observer.written.size(), 6u);
   EXPECT_TRUE(FileText(out + QStringLiteral("/1-1.htm")).starts_with("<svg "));
-  EXPECT_TRUE(FileText(out + QStringLiteral("/2-1.htm")).starts_with("<span class=\"tsf-refused\""));
+  EXPECT_TRUE(
+      FileText(out + QStringLiteral("/2-1.htm")).starts_with("<span class=\"tsf-refused\""));
   // A cancelled run says how far it got, each marked document counted once.
   BatchSummary cancelled = summary;
   cancelled.cancelled = true;

@@ -76,9 +76,11 @@ class BarcodeScan : public ::testing::Test {
       ASSERT_TRUE(db.open());
       QString columns, marks;
       for (const Symbol& s : Symbols())
-        columns += QLatin1String(s.column) + QStringLiteral(" TEXT, "), marks += QStringLiteral("?, ");
+        columns += QLatin1String(s.column) + QStringLiteral(" TEXT, "),
+            marks += QStringLiteral("?, ");
       QSqlQuery q(db);
-      ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE labels (%1PICTURE TEXT, PHOTO BLOB)").arg(columns)))
+      ASSERT_TRUE(
+          q.exec(QStringLiteral("CREATE TABLE labels (%1PICTURE TEXT, PHOTO BLOB)").arg(columns)))
           << q.lastError().text().toStdString();
       for (int record = 1; record <= 2; ++record) {
         ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO labels VALUES (%1?, ?)").arg(marks)));
@@ -100,7 +102,8 @@ class BarcodeScan : public ::testing::Test {
     for (int record = 1; record <= 2; ++record) {
       QFile picture(root_ + QStringLiteral("/pictures/фото %1.svg").arg(record));
       ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-      picture.write(QByteArray::fromStdString(QrPicture(QStringLiteral("picture file %1").arg(record))));
+      picture.write(
+          QByteArray::fromStdString(QrPicture(QStringLiteral("picture file %1").arg(record))));
     }
     QString body = QStringLiteral(
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>svg, img { margin: 5mm; }"
@@ -113,9 +116,10 @@ class BarcodeScan : public ::testing::Test {
     QFile project(root_ + QStringLiteral("/labels.tsf"));
     ASSERT_TRUE(project.open(QIODevice::WriteOnly));
     project.write(("[Project]\r\nName=Labels\r\n[DataStorage]\r\nIsTable=0\r\nDatabaseFilename=" +
-                   root_.toUtf8() + "/labels.sqlite\r\nTableFilename=labels\r\n"
-                   "[DocumentTemplate]\r\nFilename=" + root_.toUtf8() +
-                   "/label.htm\r\n[Charset]\r\nIsDOS=0\r\n"));
+                   root_.toUtf8() +
+                   "/labels.sqlite\r\nTableFilename=labels\r\n"
+                   "[DocumentTemplate]\r\nFilename=" +
+                   root_.toUtf8() + "/label.htm\r\n[Charset]\r\nIsDOS=0\r\n"));
   }
 
   // Every symbol zbar finds on the PDF's pages, as "TYPE:text".
@@ -132,8 +136,8 @@ class BarcodeScan : public ::testing::Test {
     zbar.start(QStringLiteral("zbarimg"),
                QStringList{QStringLiteral("-q"), QStringLiteral("-Supca.enable")} + pages);
     EXPECT_TRUE(zbar.waitForFinished(60000));
-    QStringList found =
-        QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList found = QString::fromUtf8(zbar.readAllStandardOutput())
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& page : pages) QFile::remove(page);
     found.sort();
     return found;
@@ -147,18 +151,21 @@ TEST_F(BarcodeScan, EveryPrintedSymbolAndPictureReadsBackAsTheRecordsText) {
   MakeTable();
   MakeProject();
   const QString out = root_ + QStringLiteral("/out");
-  const ProgramRun run = RunProgram(
-      {QStringLiteral("--form"), root_ + QStringLiteral("/labels.tsf"), QStringLiteral("--records"),
-       QStringLiteral("all"), QStringLiteral("--out"), out, QStringLiteral("--format"),
-       QStringLiteral("pdf")},
-      root_, temp_, 180);
+  const ProgramRun run =
+      RunProgram({QStringLiteral("--form"), root_ + QStringLiteral("/labels.tsf"),
+                  QStringLiteral("--records"), QStringLiteral("all"), QStringLiteral("--out"), out,
+                  QStringLiteral("--format"), QStringLiteral("pdf")},
+                 root_, temp_, 180);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(QString::fromUtf8(run.err).split(QLatin1Char('\n')).filter(QStringLiteral("Record")),
-            QStringList{QStringLiteral("Record 2, document 1: EAN-13 takes 12 or 13 digits, not 'AB12'")});
+            QStringList{
+                QStringLiteral("Record 2, document 1: EAN-13 takes 12 or 13 digits, not 'AB12'")});
 
   QStringList expected;
-  for (const Symbol& s : Symbols()) expected << QLatin1String(s.zbarType) + QLatin1Char(':') + s.text;
-  expected << QStringLiteral("QR-Code:picture file 1") << QStringLiteral("QR-Code:picture from a BLOB");
+  for (const Symbol& s : Symbols())
+    expected << QLatin1String(s.zbarType) + QLatin1Char(':') + s.text;
+  expected << QStringLiteral("QR-Code:picture file 1")
+           << QStringLiteral("QR-Code:picture from a BLOB");
   expected.sort();
   EXPECT_EQ(Scan(out + QStringLiteral("/1-1.pdf")).join(QLatin1Char('\n')).toStdString(),
             expected.join(QLatin1Char('\n')).toStdString());

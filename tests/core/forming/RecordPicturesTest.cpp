@@ -42,11 +42,11 @@ TEST(PictureType, IsReadFromTheFirstBytes) {
       {"\xEF\xBB\xBF  <svg>", "image/svg+xml"},
       {"<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x\"><svg/>", "image/svg+xml"},
       {"", ""},
-      {"\x89PNG", ""},                     // cut short
-      {"BM and then some text", ""},       // "BM" without a bitmap header
-      {"RIFF\x1A\0\0\0WAVEfmt ", ""},      // a sound
-      {"<svgfoo>", ""},                    // another element
-      {"<html><svg></svg></html>", ""},    // a page holding a drawing
+      {"\x89PNG", ""},                   // cut short
+      {"BM and then some text", ""},     // "BM" without a bitmap header
+      {"RIFF\x1A\0\0\0WAVEfmt ", ""},    // a sound
+      {"<svgfoo>", ""},                  // another element
+      {"<html><svg></svg></html>", ""},  // a page holding a drawing
       {"<!-- never closed <svg>", ""},
       {"photos/ivanov.png", ""},
   };
@@ -98,9 +98,8 @@ class RecordPictures : public ::testing::Test {
     table_ = test::MakeTable(std::move(fields), {std::move(row)}, regional_);
     FormingContext context{*table_, isDos, regional_, {}, prompts_, nullptr};
     std::string dir = ToPath(folder_);
-    EXPECT_TRUE(engine_.new_file_from_template(context, "f.htm", dir, text,
-                                               static_cast<std::uint32_t>(text.size()), "![",
-                                               ']', false));
+    EXPECT_TRUE(engine_.new_file_from_template(
+        context, "f.htm", dir, text, static_cast<std::uint32_t>(text.size()), "![", ']', false));
     return test::FileText(dir + "/f.htm");
   }
   std::string FormText(const std::string& value, const std::string& text, bool isDos = false) {
@@ -130,11 +129,12 @@ class RecordPictures : public ::testing::Test {
 
 TEST_F(RecordPictures, BarcodeWritesOneInlineSvgOfTheFieldOrTheArgument) {
   const std::string svg = FormText("4006381333931", "a ![BARCODE(DATA, EAN13)] b");
-  EXPECT_TRUE(std::regex_match(svg, std::regex("a <svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                               "class=\"tsf-barcode\" width=\"[0-9.]+mm\" "
-                                               "height=\"[0-9.]+mm\" viewBox=[^<>]*>"
-                                               "<rect [^<>]*/><path [^<>]*/>(<text [^<>]*>[0-9]+</text>){3}"
-                                               "</svg> b")))
+  EXPECT_TRUE(
+      std::regex_match(svg, std::regex("a <svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                       "class=\"tsf-barcode\" width=\"[0-9.]+mm\" "
+                                       "height=\"[0-9.]+mm\" viewBox=[^<>]*>"
+                                       "<rect [^<>]*/><path [^<>]*/>(<text [^<>]*>[0-9]+</text>){3}"
+                                       "</svg> b")))
       << svg;
   EXPECT_TRUE(engine_.Problems().empty());
   // No field of that name: the argument's own text, letter case kept.
@@ -189,8 +189,8 @@ TEST_F(RecordPictures, RefusedDataLeavesAMarkerAndItsReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type + " " + c.data.substr(0, 20));
-    const std::string formed = FormText(ToAnsi(QString::fromStdString(c.data)),
-                                        "x![BARCODE(DATA, " + c.type + ")]y");
+    const std::string formed =
+        FormText(ToAnsi(QString::fromStdString(c.data)), "x![BARCODE(DATA, " + c.type + ")]y");
     if (c.reason.empty()) {
       EXPECT_TRUE(formed.starts_with("x<svg ")) << formed;
       EXPECT_TRUE(engine_.Problems().empty());
@@ -198,12 +198,18 @@ TEST_F(RecordPictures, RefusedDataLeavesAMarkerAndItsReason) {
     }
     std::string escaped;
     for (const QChar ch : QString::fromStdString(c.reason)) {
-      if (ch == QLatin1Char('<')) escaped += "&lt;";
-      else if (ch == QLatin1Char('>')) escaped += "&gt;";
-      else if (ch == QLatin1Char('&')) escaped += "&amp;";
-      else if (ch == QLatin1Char('\'')) escaped += "&#39;";
-      else if (ch.unicode() >= 0x80) escaped += "&#" + std::to_string(ch.unicode()) + ";";
-      else escaped += static_cast<char>(ch.unicode());
+      if (ch == QLatin1Char('<'))
+        escaped += "&lt;";
+      else if (ch == QLatin1Char('>'))
+        escaped += "&gt;";
+      else if (ch == QLatin1Char('&'))
+        escaped += "&amp;";
+      else if (ch == QLatin1Char('\''))
+        escaped += "&#39;";
+      else if (ch.unicode() >= 0x80)
+        escaped += "&#" + std::to_string(ch.unicode()) + ";";
+      else
+        escaped += static_cast<char>(ch.unicode());
     }
     EXPECT_EQ(formed, "x" + Marker(escaped) + "y");
     EXPECT_EQ(engine_.Problems(), std::vector<std::string>{c.reason});
@@ -212,11 +218,12 @@ TEST_F(RecordPictures, RefusedDataLeavesAMarkerAndItsReason) {
 
 TEST_F(RecordPictures, CyrillicOfADosTableOrAUtf8TemplateIsEncodedAsUtf8) {
   // The same symbol for the same text, wherever it comes from.
-  const std::string fromWin = FormText(ToAnsi(QStringLiteral("Привет, мир")), "![BARCODE(DATA,QR)]");
+  const std::string fromWin =
+      FormText(ToAnsi(QStringLiteral("Привет, мир")), "![BARCODE(DATA,QR)]");
   const std::string fromDos =
       FormText(ToOem(QStringLiteral("Привет, мир")), "![BARCODE(DATA,QR)]", true);
-  const std::string fromUtf8 = FormText(
-      ToAnsi(QStringLiteral("Привет, мир")), "<meta charset=\"utf-8\">![BARCODE(DATA,QR)]");
+  const std::string fromUtf8 = FormText(ToAnsi(QStringLiteral("Привет, мир")),
+                                        "<meta charset=\"utf-8\">![BARCODE(DATA,QR)]");
   EXPECT_EQ(fromWin, fromDos);
   EXPECT_EQ("<meta charset=\"utf-8\">" + fromWin, fromUtf8);
   // The marker is ASCII in either charset.
@@ -259,17 +266,18 @@ TEST_F(RecordPictures, PicturesFromPathsAreLinkedOrRefused) {
       {"FTP://example.org/a.png",
        Marker("IMAGE: &#39;FTP://example.org/a.png&#39; is a network address, which is not "
               "fetched")},
-      {"file://host/a.png", Marker("IMAGE: &#39;file://host/a.png&#39; is no file of this machine")},
+      {"file://host/a.png",
+       Marker("IMAGE: &#39;file://host/a.png&#39; is no file of this machine")},
       {"../a.png", Marker("IMAGE: &#39;../a.png&#39; lies outside the template&#39;s folder")},
-      {ToPath(picture.fileName()),
-       Marker("IMAGE: &#39;" + ToPath(picture.fileName()) +
-              "&#39; lies outside the template&#39;s folder")},
+      {ToPath(picture.fileName()), Marker("IMAGE: &#39;" + ToPath(picture.fileName()) +
+                                          "&#39; lies outside the template&#39;s folder")},
       {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(FormText(c.value, "![IMAGE(DATA)]"), c.element);
-    EXPECT_EQ(engine_.Problems().size(), c.element.find("tsf-refused") != std::string::npos ? 1u : 0u);
+    EXPECT_EQ(engine_.Problems().size(),
+              c.element.find("tsf-refused") != std::string::npos ? 1u : 0u);
   }
   EXPECT_EQ(engine_.Problems().size(), 0u);
   // Sizes are CSS lengths; one may be left out, and one that is no length is.
@@ -290,10 +298,13 @@ TEST_F(RecordPictures, PicturesInBinaryFieldsAreEmbeddedByTheirKind) {
     FieldType type;
     std::string bytes, mime;
   } cases[] = {
-      {FieldType::ftGraphic, kBmp, "image/bmp"},  {FieldType::ftBlob, kPng, "image/png"},
-      {FieldType::ftBlob, kJpeg, "image/jpeg"},   {FieldType::ftVarBytes, kGif, "image/gif"},
-      {FieldType::ftBytes, kWebp, "image/webp"},  {FieldType::ftBlob, kSvg, "image/svg+xml"},
-      {FieldType::ftMemo, kPng, "image/png"},     // a memo holding a picture's bytes
+      {FieldType::ftGraphic, kBmp, "image/bmp"},
+      {FieldType::ftBlob, kPng, "image/png"},
+      {FieldType::ftBlob, kJpeg, "image/jpeg"},
+      {FieldType::ftVarBytes, kGif, "image/gif"},
+      {FieldType::ftBytes, kWebp, "image/webp"},
+      {FieldType::ftBlob, kSvg, "image/svg+xml"},
+      {FieldType::ftMemo, kPng, "image/png"},  // a memo holding a picture's bytes
       {FieldType::ftBlob, std::string("\0\1\2 no picture", 15), ""},
   };
   for (const auto& c : cases) {
@@ -308,8 +319,9 @@ TEST_F(RecordPictures, PicturesInBinaryFieldsAreEmbeddedByTheirKind) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(
         formed, m,
-        std::regex("<img class=\"tsf-picture\" alt=\"\" src=\"data:([a-z+/]+);base64,([A-Za-z0-9+/=]+)\" "
-                   "style=\"width:3cm;\">")))
+        std::regex(
+            "<img class=\"tsf-picture\" alt=\"\" src=\"data:([a-z+/]+);base64,([A-Za-z0-9+/=]+)\" "
+            "style=\"width:3cm;\">")))
         << formed;
     EXPECT_EQ(m[1], c.mime);
     const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(m[2]));
@@ -331,20 +343,20 @@ TEST(RecordPicturesCheck, TypesOptionsSizesAndNamesAreChecked) {
   for (const Finding& f : CheckTemplate("t.htm", text, fields)) lines << FindingLine(f);
   const QString known = QString::fromStdString(SymbologyNames());
   const QStringList expected{
-                       "t.htm:2:1: error: BARCODE: unknown type 'EAN14' (" + known + " are known)",
-                       "t.htm:2:24: error: BARCODE: no type (" + known + " are known)",
-                       "t.htm:2:40: error: BARCODE: unknown option size (module, height, text, "
-                       "ecc and colour are known)",
-                       "t.htm:2:40: error: BARCODE: option ecc=Z: L, M, Q or H is expected",
-                       "t.htm:3:1: warning: BARCODE: \"https://example.org\" is no field, so its "
-                       "own text is encoded",
-                       "t.htm:3:37: warning: IMAGE: \"PHOTOS\" is no field, so it is read as a "
-                       "picture's path; did you mean \"PHOTO\"?",
-                       "t.htm:3:54: error: IMAGE: the size '3 cm' is no CSS length such as 30mm "
-                       "or 120px, so it is left out",
-                       "t.htm:3:54: error: IMAGE: the size 'auto' is no CSS length such as 30mm "
-                       "or 120px, so it is left out",
-                   };
+      "t.htm:2:1: error: BARCODE: unknown type 'EAN14' (" + known + " are known)",
+      "t.htm:2:24: error: BARCODE: no type (" + known + " are known)",
+      "t.htm:2:40: error: BARCODE: unknown option size (module, height, text, "
+      "ecc and colour are known)",
+      "t.htm:2:40: error: BARCODE: option ecc=Z: L, M, Q or H is expected",
+      "t.htm:3:1: warning: BARCODE: \"https://example.org\" is no field, so its "
+      "own text is encoded",
+      "t.htm:3:37: warning: IMAGE: \"PHOTOS\" is no field, so it is read as a "
+      "picture's path; did you mean \"PHOTO\"?",
+      "t.htm:3:54: error: IMAGE: the size '3 cm' is no CSS length such as 30mm "
+      "or 120px, so it is left out",
+      "t.htm:3:54: error: IMAGE: the size 'auto' is no CSS length such as 30mm "
+      "or 120px, so it is left out",
+  };
   EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(),
             expected.join(QLatin1Char('\n')).toStdString());
 }
