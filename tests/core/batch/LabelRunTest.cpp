@@ -46,6 +46,7 @@ TEST_F(LabelRun, DocumentsFillSheetsAndAFailedSheetFailsItsDocuments) {
   request.startLabel = 0;
   request.documents = {0};
   request.labels->rows = 1;  // two labels a sheet: sheets of records 1-2 and 3
+  request.overwrite = true;  // the first run's file
   renderer.failingJobs = {1};
   summary = Run(request, &renderer);
   EXPECT_EQ(summary.written, 2);

@@ -191,7 +191,8 @@ TEST_F(LabelsCommand, AllDocumentsTakeConsecutiveLabelsAndWrongSheetsAreRefused)
   EXPECT_TRUE(TextIn(pages[0], 110.332, 12.7, 101.6, 84.582).startsWith(QStringLiteral("Second")));
   EXPECT_TRUE(TextIn(pages[0], 3.969, 97.282, 101.6, 84.582).startsWith(QStringLiteral("First")));
 
-  run = Run(common + QStringList{QStringLiteral("A4-1x1")});
+  // The second run replaces the first one's file, as it is told to.
+  run = Run(common + QStringList{QStringLiteral("A4-1x1"), QStringLiteral("--overwrite")});
   ASSERT_EQ(run.status, 0) << run.err.constData();
   EXPECT_EQ(Words(pdf).size(), 4u);
 
