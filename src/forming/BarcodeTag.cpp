@@ -259,8 +259,10 @@ std::optional<std::string> BarcodeWriter::Svg(std::string_view utf8, const Symbo
   z->show_hrt = options.text ? 1 : 0;
   z->output_options = BARCODE_QUIET_ZONES;
   z->warn_level = 0;
+  // libzint reads a length of 0 as "up to the terminating zero": give it one.
+  const std::string input(data);
   const int rc = ZBarcode_Encode_and_Buffer_Vector(
-      z, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()), 0);
+      z, reinterpret_cast<const unsigned char*>(input.c_str()), static_cast<int>(input.size()), 0);
   if (rc >= ZINT_ERROR || !z->vector) {
     refusal = ZintReason(s, z->errtxt);
     return std::nullopt;
