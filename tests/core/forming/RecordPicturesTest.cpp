@@ -10,13 +10,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
-#include <regex>
 
 namespace tsf {
 namespace {
+
+// The whole of `text` against `pattern`. (std::regex trips GCC 12's uninitialised-use warning
+// in the sanitizer build.)
+QRegularExpressionMatch Matches(const std::string& text, const char* pattern) {
+  return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern)))
+      .match(QString::fromStdString(text));
+}
 
 using test::Text;
 
@@ -130,11 +137,11 @@ class RecordPictures : public ::testing::Test {
 TEST_F(RecordPictures, BarcodeWritesOneInlineSvgOfTheFieldOrTheArgument) {
   const std::string svg = FormText("4006381333931", "a ![BARCODE(DATA, EAN13)] b");
   EXPECT_TRUE(
-      std::regex_match(svg, std::regex("a <svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                       "class=\"tsf-barcode\" width=\"[0-9.]+mm\" "
-                                       "height=\"[0-9.]+mm\" viewBox=[^<>]*>"
-                                       "<rect [^<>]*/><path [^<>]*/>(<text [^<>]*>[0-9]+</text>){3}"
-                                       "</svg> b")))
+      Matches(svg, "a <svg xmlns=\"http://www.w3.org/2000/svg\" "
+                   "class=\"tsf-barcode\" width=\"[0-9.]+mm\" "
+                   "height=\"[0-9.]+mm\" viewBox=[^<>]*>"
+                   "<rect [^<>]*/><path [^<>]*/>(<text [^<>]*>[0-9]+</text>){3}"
+                   "</svg> b").hasMatch())
       << svg;
   EXPECT_TRUE(engine_.Problems().empty());
   // No field of that name: the argument's own text, letter case kept.
@@ -148,9 +155,11 @@ TEST_F(RecordPictures, BarcodeWritesOneInlineSvgOfTheFieldOrTheArgument) {
 
 TEST_F(RecordPictures, BarcodeOptionsChangeTheDrawing) {
   const auto mmWidth = [](const std::string& svg) {
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(svg, m, std::regex("width=\"([0-9.]+)mm\"")));
-    return std::stod(m[1]);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("width=\"([0-9.]+)mm\""))
+            .match(QString::fromStdString(svg));
+    EXPECT_TRUE(m.hasMatch());
+    return m.captured(1).toDouble();
   };
   const std::string plain = FormText("12345", "![BARCODE(DATA, CODE128)]");
   const std::string wide = FormText("12345", "![BARCODE(DATA, CODE128, module=0.66 text=no)]");
@@ -316,15 +325,13 @@ TEST_F(RecordPictures, PicturesInBinaryFieldsAreEmbeddedByTheirKind) {
       EXPECT_EQ(engine_.Problems().size(), 1u);
       continue;
     }
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(
-        formed, m,
-        std::regex(
-            "<img class=\"tsf-picture\" alt=\"\" src=\"data:([a-z+/]+);base64,([A-Za-z0-9+/=]+)\" "
-            "style=\"width:3cm;\">")))
-        << formed;
-    EXPECT_EQ(m[1], c.mime);
-    const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(m[2]));
+    const QRegularExpressionMatch m = Matches(
+        formed,
+        "<img class=\"tsf-picture\" alt=\"\" src=\"data:([a-z+/]+);base64,([A-Za-z0-9+/=]+)\" "
+        "style=\"width:3cm;\">");
+    ASSERT_TRUE(m.hasMatch()) << formed;
+    EXPECT_EQ(m.captured(1).toStdString(), c.mime);
+    const QByteArray decoded = QByteArray::fromBase64(m.captured(2).toLatin1());
     EXPECT_EQ(decoded.toStdString(), c.bytes);
     EXPECT_TRUE(engine_.Problems().empty());
   }
