@@ -54,15 +54,15 @@ void DetailTables::Clear() {
   id_ = NextId();
 }
 
-void DetailTables::Add(const DetailSpec& spec, std::unique_ptr<TableEngine> table,
+void DetailTables::Add(const DetailDefinition& definition, std::unique_ptr<TableEngine> table,
                        TableEngine& master) {
-  if (spec.detailKeys.empty() || spec.detailKeys.size() != spec.masterKeys.size())
-    throw DetailError("The detail table \"" + spec.name +
+  if (definition.detailKeys.empty() || definition.detailKeys.size() != definition.masterKeys.size())
+    throw DetailError("The detail table \"" + definition.name +
                       "\" needs as many master key fields as detail key fields");
-  for (const std::string& key : spec.masterKeys) FieldIndex(master, key, "The master key field");
-  Detail detail{spec, std::move(table), {}};
+  for (const std::string& key : definition.masterKeys) FieldIndex(master, key, "The master key field");
+  Detail detail{definition, std::move(table), {}};
   Index(detail);
-  DetailSchema schema{AnsiUpper(AnsiTrim(spec.name)), {}};
+  DetailSchema schema{AnsiUpper(AnsiTrim(definition.name)), {}};
   for (int i = 0; i < detail.table->FieldCount(); ++i)
     schema.fieldKeys.push_back(AnsiUpper(AnsiTrim(detail.table->Fields(i).FieldName())));
   details_.push_back(std::move(detail));
@@ -73,15 +73,15 @@ void DetailTables::Add(const DetailSpec& spec, std::unique_ptr<TableEngine> tabl
 void DetailTables::Index(Detail& detail) {
   TableEngine& table = *detail.table;
   std::vector<int> fields;
-  for (const std::string& key : detail.spec.detailKeys)
+  for (const std::string& key : detail.definition.detailKeys)
     fields.push_back(FieldIndex(table, key, "The detail key field"));
-  const bool ordered = !AnsiTrim(detail.spec.orderBy).empty();
+  const bool ordered = !AnsiTrim(detail.definition.orderBy).empty();
   FieldType orderType = FieldType::ftString;
   if (ordered) {
-    fields.push_back(FieldIndex(table, detail.spec.orderBy, "The order field"));
+    fields.push_back(FieldIndex(table, detail.definition.orderBy, "The order field"));
     orderType = table.FieldDefAt(fields.back()).type;
   }
-  const std::size_t keys = detail.spec.detailKeys.size();
+  const std::size_t keys = detail.definition.detailKeys.size();
   const RegionalSettings& regional = table.Regional();
   std::unordered_map<std::string, std::vector<OrderKey>> groups;
   table.ScanTexts(0, fields, [&](std::int64_t index, const std::vector<std::string_view>& texts) {
@@ -110,7 +110,7 @@ const std::vector<std::int64_t>& DetailTables::RowsOf(int index, TableEngine& ma
   static const std::vector<std::int64_t> kNone;
   Detail& detail = details_.at(static_cast<std::size_t>(index));
   std::vector<std::string> texts;
-  for (const std::string& key : detail.spec.masterKeys) {
+  for (const std::string& key : detail.definition.masterKeys) {
     const auto field = master.FindField(AnsiTrim(key));
     if (!field) return kNone;
     texts.push_back(field->AsString());

@@ -16,7 +16,7 @@
 namespace tsf {
 
 // A detail table as the project names it.
-struct DetailSpec {
+struct DetailDefinition {
   std::string name;       // used in templates
   std::string tableName;  // a table file in table mode, a table of the database in database mode
   std::vector<std::string> detailKeys, masterKeys;  // matched in pairs
@@ -36,8 +36,8 @@ class DetailTables final {
   DetailTables(const DetailTables&) = delete;
   DetailTables& operator=(const DetailTables&) = delete;
 
-  // Takes an open table and indexes it; DetailError when the spec does not fit the two tables.
-  void Add(const DetailSpec& spec, std::unique_ptr<TableEngine> table, TableEngine& master);
+  // Takes an open table and indexes it; DetailError when the definition does not fit the two tables.
+  void Add(const DetailDefinition& definition, std::unique_ptr<TableEngine> table, TableEngine& master);
   void Clear();
 
   bool Empty() const { return details_.empty(); }
@@ -53,7 +53,7 @@ class DetailTables final {
 
  private:
   struct Detail {
-    DetailSpec spec;
+    DetailDefinition definition;
     std::unique_ptr<TableEngine> table;
     std::unordered_map<std::string, std::vector<std::int64_t>> rows;
   };

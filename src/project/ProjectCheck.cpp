@@ -145,9 +145,9 @@ std::vector<Finding> CheckProject(const std::string& projectPath, const Regional
     findings.push_back(places.AtKey("DataStorage", "TableFilename", kTableOpenFailedMessage));
   }
   if (fields) {
-    const std::vector<DetailSpec> specs = ReadDetailSpecs(file);
-    if (const auto failed = OpenDetails(file, specs, table, regional, details))
-      findings.push_back(places.AtKey("Detail " + specs[failed->spec].name, "TableFilename",
+    const std::vector<DetailDefinition> definitions = ReadDetailDefinitions(file);
+    if (const auto failed = OpenDetails(file, definitions, table, regional, details))
+      findings.push_back(places.AtKey("Detail " + definitions[failed->definition].name, "TableFilename",
                                       failed->message));
   }
   const std::string list(AnsiTrim(file.ReadString("DocumentTemplate", "Filename")));

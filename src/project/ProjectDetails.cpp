@@ -29,55 +29,55 @@ std::string SectionOf(const std::string& name) { return "Detail " + name; }
 
 }  // namespace
 
-std::vector<DetailSpec> ReadDetailSpecs(const ProjectFile& file) {
-  std::vector<DetailSpec> specs;
+std::vector<DetailDefinition> ReadDetailDefinitions(const ProjectFile& file) {
+  std::vector<DetailDefinition> definitions;
   for (const std::string& name : SplitList(file.ReadString(kDetails, "Names"))) {
     const std::string section = SectionOf(name);
-    specs.push_back(DetailSpec{name,
+    definitions.push_back(DetailDefinition{name,
                                std::string(AnsiTrim(file.ReadString(section, "TableFilename"))),
                                SplitList(file.ReadString(section, "DetailKey")),
                                SplitList(file.ReadString(section, "MasterKey")),
                                std::string(AnsiTrim(file.ReadString(section, "OrderBy")))});
   }
-  return specs;
+  return definitions;
 }
 
-std::vector<IniValue> DetailSpecValues(const std::vector<DetailSpec>& specs,
+std::vector<IniValue> DetailDefinitionValues(const std::vector<DetailDefinition>& definitions,
                                        std::deque<std::string>& storage) {
   std::vector<std::string> names;
-  for (const DetailSpec& spec : specs) names.push_back(spec.name);
+  for (const DetailDefinition& definition : definitions) names.push_back(definition.name);
   std::vector<IniValue> values{{kDetails, "Names", JoinList(names)}};
-  for (const DetailSpec& spec : specs) {
-    const std::string_view section = storage.emplace_back(SectionOf(spec.name));
-    values.push_back({section, "TableFilename", spec.tableName});
-    values.push_back({section, "DetailKey", JoinList(spec.detailKeys)});
-    values.push_back({section, "MasterKey", JoinList(spec.masterKeys)});
-    values.push_back({section, "OrderBy", spec.orderBy});
+  for (const DetailDefinition& definition : definitions) {
+    const std::string_view section = storage.emplace_back(SectionOf(definition.name));
+    values.push_back({section, "TableFilename", definition.tableName});
+    values.push_back({section, "DetailKey", JoinList(definition.detailKeys)});
+    values.push_back({section, "MasterKey", JoinList(definition.masterKeys)});
+    values.push_back({section, "OrderBy", definition.orderBy});
   }
   return values;
 }
 
 std::optional<DetailOpenError> OpenDetails(const ProjectFile& file,
-                                           const std::vector<DetailSpec>& specs,
+                                           const std::vector<DetailDefinition>& definitions,
                                            TableEngine& master, const RegionalSettings& regional,
                                            DetailTables& details) {
   details.Clear();
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const DetailSpec& spec = specs[i];
+  for (std::size_t i = 0; i < definitions.size(); ++i) {
+    const DetailDefinition& definition = definitions[i];
     try {
       auto table = std::make_unique<TableEngine>();
       table->SetDatabaseName(
           std::string(AnsiTrim(file.ReadString("DataStorage", "DatabaseFilename"))));
-      table->SetTableName(spec.tableName);
+      table->SetTableName(definition.tableName);
       table->SetRegionalSettings(regional);
       table->Open();
-      details.Add(spec, std::move(table), master);
+      details.Add(definition, std::move(table), master);
     } catch (const std::exception& e) {
       details.Clear();
       return DetailOpenError{
           i, QStringLiteral("The detail table \"%1\" (%2) cannot be used. Opening process "
                             "canceled.\n\n%3")
-                 .arg(FromAnsi(spec.name), FromPath(spec.tableName), FromAnsi(e.what()))};
+                 .arg(FromAnsi(definition.name), FromPath(definition.tableName), FromAnsi(e.what()))};
     }
   }
   return std::nullopt;

@@ -22,20 +22,20 @@
 
 namespace tsf {
 
-std::vector<DetailSpec> ReadDetailSpecs(const ProjectFile& file);
+std::vector<DetailDefinition> ReadDetailDefinitions(const ProjectFile& file);
 
-// The values that write `specs`; the section names live in `storage` while they are written.
-std::vector<IniValue> DetailSpecValues(const std::vector<DetailSpec>& specs,
+// The values that write `definitions`; the section names live in `storage` while they are written.
+std::vector<IniValue> DetailDefinitionValues(const std::vector<DetailDefinition>& definitions,
                                        std::deque<std::string>& storage);
 
 // The detail tables opened and indexed beside the open master table: its database, or its
 // folder's rules for a table file. On failure the message says which detail table and why.
 struct DetailOpenError {
-  std::size_t spec;  // the entry of the spec that failed
+  std::size_t definition;  // the entry of the definition that failed
   QString message;
 };
 std::optional<DetailOpenError> OpenDetails(const ProjectFile& file,
-                                           const std::vector<DetailSpec>& specs,
+                                           const std::vector<DetailDefinition>& definitions,
                                            TableEngine& master, const RegionalSettings& regional,
                                            DetailTables& details);
 

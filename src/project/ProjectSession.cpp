@@ -198,7 +198,7 @@ bool ProjectSession::OpenProjectTable(const ProjectFile& file) {
 
 bool ProjectSession::OpenProjectDetails(const ProjectFile& file) {
   const auto failed =
-      OpenDetails(file, ReadDetailSpecs(file), seams_.table, seams_.regional, details_);
+      OpenDetails(file, ReadDetailDefinitions(file), seams_.table, seams_.regional, details_);
   if (!failed) return true;
   seams_.table.Close();
   RefuseOpen(failed->message);

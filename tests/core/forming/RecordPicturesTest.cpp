@@ -26,10 +26,11 @@ QRegularExpressionMatch Matches(const std::string& text, const char* pattern) {
 }
 
 using test::Text;
+using namespace std::string_literals;
 
 const std::string kPng = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + "rest of a png";
-const std::string kJpeg = "\xFF\xD8\xFF\xE0\0\x10JFIF";
-const std::string kGif = "GIF89a\x01\0\x01\0";
+const std::string kJpeg = "\xFF\xD8\xFF\xE0\0\x10JFIF"s;
+const std::string kGif = "GIF89a\x01\0\x01\0"s;
 const std::string kBmp = std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18) + "pixels";
 const std::string kWebp = std::string("RIFF\x1A\0\0\0WEBPVP8L", 15);
 const std::string kSvg = "<?xml version=\"1.0\"?>\n<!-- logo -->\n<svg xmlns=\"x\"></svg>";
@@ -51,7 +52,7 @@ TEST(PictureType, IsReadFromTheFirstBytes) {
       {"", ""},
       {"\x89PNG", ""},                   // cut short
       {"BM and then some text", ""},     // "BM" without a bitmap header
-      {"RIFF\x1A\0\0\0WAVEfmt ", ""},    // a sound
+      {"RIFF\x1A\0\0\0WAVEfmt "s, ""},    // a sound
       {"<svgfoo>", ""},                  // another element
       {"<html><svg></svg></html>", ""},  // a page holding a drawing
       {"<!-- never closed <svg>", ""},
@@ -314,7 +315,7 @@ TEST_F(RecordPictures, PicturesInBinaryFieldsAreEmbeddedByTheirKind) {
       {FieldType::ftBytes, kWebp, "image/webp"},
       {FieldType::ftBlob, kSvg, "image/svg+xml"},
       {FieldType::ftMemo, kPng, "image/png"},  // a memo holding a picture's bytes
-      {FieldType::ftBlob, std::string("\0\1\2 no picture", 15), ""},
+      {FieldType::ftBlob, "\0\1\2 no picture"s, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mime);

@@ -54,25 +54,25 @@ TEST_F(ProjectDetailsTest, AreReadAndWrittenAsTheFileKeepsThem) {
                                "[Detail PAYMENTS]\r\nTableFilename=pay.db\r\nDetailKey=C\r\n"
                                "MasterKey=ID\r\n");
   ProjectFile file(path);
-  const std::vector<DetailSpec> specs = ReadDetailSpecs(file);
-  ASSERT_EQ(specs.size(), 2u);
-  EXPECT_EQ(specs[0].name, "ORDERS");
-  EXPECT_EQ(specs[0].tableName, "orders.dbf");
-  EXPECT_EQ(specs[0].detailKeys, (std::vector<std::string>{"CLIENT_ID", "YEAR"}));
-  EXPECT_EQ(specs[0].masterKeys, (std::vector<std::string>{"ID", "YEAR"}));
-  EXPECT_EQ(specs[0].orderBy, "POS");
-  EXPECT_EQ(specs[1].name, "PAYMENTS");
-  EXPECT_EQ(specs[1].orderBy, "");
+  const std::vector<DetailDefinition> definitions = ReadDetailDefinitions(file);
+  ASSERT_EQ(definitions.size(), 2u);
+  EXPECT_EQ(definitions[0].name, "ORDERS");
+  EXPECT_EQ(definitions[0].tableName, "orders.dbf");
+  EXPECT_EQ(definitions[0].detailKeys, (std::vector<std::string>{"CLIENT_ID", "YEAR"}));
+  EXPECT_EQ(definitions[0].masterKeys, (std::vector<std::string>{"ID", "YEAR"}));
+  EXPECT_EQ(definitions[0].orderBy, "POS");
+  EXPECT_EQ(definitions[1].name, "PAYMENTS");
+  EXPECT_EQ(definitions[1].orderBy, "");
 
-  // Written into another project and read back: the same specs.
+  // Written into another project and read back: the same definitions.
   ProjectFile other(Put("q.tsf", "[Project]\r\nName=y\r\n"));
   std::deque<std::string> storage;
-  other.Write(DetailSpecValues(specs, storage));
-  const std::vector<DetailSpec> again = ReadDetailSpecs(other);
+  other.Write(DetailDefinitionValues(definitions, storage));
+  const std::vector<DetailDefinition> again = ReadDetailDefinitions(other);
   ASSERT_EQ(again.size(), 2u);
-  EXPECT_EQ(again[0].detailKeys, specs[0].detailKeys);
+  EXPECT_EQ(again[0].detailKeys, definitions[0].detailKeys);
   EXPECT_EQ(again[1].tableName, "pay.db");
-  EXPECT_EQ(ReadDetailSpecs(ProjectFile(Put("r.tsf", "[Project]\r\nName=z\r\n"))).size(), 0u);
+  EXPECT_EQ(ReadDetailDefinitions(ProjectFile(Put("r.tsf", "[Project]\r\nName=z\r\n"))).size(), 0u);
 }
 
 // Project properties rewrites its six values and leaves the detail sections as they were.
@@ -95,15 +95,15 @@ TEST_F(ProjectDetailsTest, OpenBesideTheMasterAndKeepTheirOrder) {
   master.SetTableName(PathOf("clients.dbf"));
   master.Open();
   DetailTables details;
-  const DetailSpec spec{"Orders", PathOf("orders.dbf"), {"CLIENT_ID"}, {"ID"}, "POS"};
-  ASSERT_FALSE(OpenDetails(file, {spec}, master, RegionalSettings::Fixed(), details));
+  const DetailDefinition definition{"Orders", PathOf("orders.dbf"), {"CLIENT_ID"}, {"ID"}, "POS"};
+  ASSERT_FALSE(OpenDetails(file, {definition}, master, RegionalSettings::Fixed(), details));
   EXPECT_EQ(details.Schema().at(0).name, "ORDERS");
   EXPECT_EQ(details.RowsOf(0, master), (std::vector<std::int64_t>{1, 3, 0}));
   master.Next();
   EXPECT_TRUE(details.RowsOf(0, master).empty());
 
   const struct {
-    DetailSpec spec;
+    DetailDefinition definition;
     const char* reason;
   } refused[] = {
       {{"Orders", PathOf("missing.dbf"), {"CLIENT_ID"}, {"ID"}, ""}, "missing.dbf"},
@@ -112,7 +112,7 @@ TEST_F(ProjectDetailsTest, OpenBesideTheMasterAndKeepTheirOrder) {
       {{"Orders", PathOf("orders.dbf"), {"CLIENT_ID"}, {"ID"}, "WHEN"}, "\"WHEN\" is no field"},
   };
   for (const auto& r : refused) {
-    const auto failed = OpenDetails(file, {r.spec}, master, RegionalSettings::Fixed(), details);
+    const auto failed = OpenDetails(file, {r.definition}, master, RegionalSettings::Fixed(), details);
     ASSERT_TRUE(failed) << r.reason;
     EXPECT_TRUE(failed->message.startsWith(QStringLiteral("The detail table \"Orders\"")));
     EXPECT_TRUE(failed->message.contains(QString::fromUtf8(r.reason))) << failed->message.toStdString();
