@@ -55,20 +55,6 @@ std::string PlainDigits(__int128 units, int scale, char separator, std::string_v
 
 }  // namespace
 
-bool IsNumberFieldType(FieldType type) {
-  switch (type) {
-    case FieldType::ftSmallint:
-    case FieldType::ftInteger:
-    case FieldType::ftWord:
-    case FieldType::ftFloat:
-    case FieldType::ftCurrency:
-    case FieldType::ftBCD:
-    case FieldType::ftAutoInc:
-    case FieldType::ftLargeint: return true;
-    default: return false;
-  }
-}
-
 std::optional<Decimal> ReadDecimal(std::string_view text, char decimalSeparator) {
   text = AnsiTrim(text);
   std::size_t i = 0;

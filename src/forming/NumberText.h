@@ -11,9 +11,6 @@
 
 namespace tsf {
 
-// The field types whose values are numbers.
-bool IsNumberFieldType(FieldType type);
-
 // units / 10^scale, exactly while it fits; else value alone.
 struct Decimal {
   std::int64_t units = 0;

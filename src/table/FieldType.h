@@ -11,4 +11,20 @@ enum class FieldType : int {
   ftInterface, ftIDispatch, ftGuid
 };
 
+// The field types whose values are numbers: right-aligned in the grid, compared and summed as
+// numbers in templates.
+constexpr bool IsNumberFieldType(FieldType type) {
+  switch (type) {
+    case FieldType::ftSmallint:
+    case FieldType::ftInteger:
+    case FieldType::ftWord:
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD:
+    case FieldType::ftAutoInc:
+    case FieldType::ftLargeint: return true;
+    default: return false;
+  }
+}
+
 }  // namespace tsf

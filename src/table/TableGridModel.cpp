@@ -14,20 +14,6 @@ constexpr std::int64_t kChunkRows = 64;   // rows read together, a screen or two
 constexpr std::size_t kChunks = 16;       // chunks kept; the least recently used goes
 constexpr std::int64_t kFirstRows = 128;  // rows enough for the first screen
 
-bool IsNumber(FieldType t) {
-  switch (t) {
-    case FieldType::ftSmallint:
-    case FieldType::ftInteger:
-    case FieldType::ftWord:
-    case FieldType::ftFloat:
-    case FieldType::ftCurrency:
-    case FieldType::ftBCD:
-    case FieldType::ftAutoInc:
-    case FieldType::ftLargeint: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 TableGridModel::TableGridModel(RecordDialogSeams seams, QObject* parent)
@@ -270,7 +256,7 @@ QVariant TableGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
   try {
     const FieldType type = seams_.table.FieldDefAt(index.column()).type;
-    if (role == Qt::TextAlignmentRole && IsNumber(type))
+    if (role == Qt::TextAlignmentRole && IsNumberFieldType(type))
       return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     return Shown(ValueText(type, ValueAt(index.row(), index.column()), seams_.table.Regional()));
