@@ -264,7 +264,10 @@ std::optional<std::string> ShadowBox(std::string_view document) {
   if (bodyTag != std::string::npos) box.append(StyleElements(std::string_view(styled).substr(0, bodyTag)));
   box.append("<tsf-html").append(TagAttributes(styled, "html")).append(">");
   box.append("<tsf-body").append(TagAttributes(styled, "body")).append(">");
-  box.append(std::string_view(styled).substr(body.begin, body.end - body.begin));
+  std::size_t begin = body.begin;
+  if (const std::string_view doctype = DoctypeOf(styled); bodyTag == std::string::npos && !doctype.empty())
+    begin = static_cast<std::size_t>(doctype.data() - styled.data()) + doctype.size();
+  box.append(std::string_view(styled).substr(begin, body.end - begin));
   box.append("</tsf-body></tsf-html></template>");
   return box;
 }
