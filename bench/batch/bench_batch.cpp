@@ -8,7 +8,8 @@
 // - 100 letters to one PDF per document: documents per second against the same two peers, one
 //   process per file;
 // - 2,100 address labels on the 3 by 7 A4 sheet (100 sheets) to one PDF, against wkhtmltopdf
-//   printing the same 100 sheet pages as one HTML file laid out by hand;
+//   printing the same 100 sheet pages as one HTML file laid out by hand, and against the program
+//   printing that file as a template of its own;
 // - the header, footer and outline on the 1,000 envelopes' combined PDF, against the same run
 //   without them.
 #include "../common/BulkDbf.h"
@@ -431,6 +432,16 @@ void Labels(World& w) {
   std::printf("| `tessaform --form --records all --labels A4-3x7 --pdf` | %.2f | %d | %.0f | "
               "1.00x |\n",
               ours.seconds, Pages(run + QStringLiteral("/ours.pdf")), Mb(ours.peakKb));
+  // Our own printing of the hand-made page: what WebEngine costs without the labels' boxes.
+  const QString byHand = w.Project("labels-by-hand.tsf", ToPath(table), ToPath(handMade));
+  const Timed page = RunProgram(QStringLiteral(TSF_PROGRAM),
+                                {QStringLiteral("--form"), byHand, QStringLiteral("--records"),
+                                 QStringLiteral("1"), QStringLiteral("--pdf"),
+                                 run + QStringLiteral("/by-hand.pdf")});
+  std::printf("| `tessaform --form --records 1 --pdf` of the sheets by hand as a template | %.2f | "
+              "%d | %.0f | %.2fx |\n",
+              page.seconds, Pages(run + QStringLiteral("/by-hand.pdf")), Mb(page.peakKb),
+              ours.seconds / page.seconds);
   if (Have("wkhtmltopdf")) {
     const Timed k = RunProgram(
         QStringLiteral("wkhtmltopdf"),
@@ -446,6 +457,7 @@ void Labels(World& w) {
   }
   QDir(run).removeRecursively();
   QFile::remove(handMade);
+  QFile::remove(byHand);
 }
 
 // The 1,000 envelopes' combined PDF with and without the header, footer and outline, in turns.

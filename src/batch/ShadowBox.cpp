@@ -20,8 +20,12 @@ constexpr std::array<std::string_view, 8> kRawText = {
     "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"};
 
 // Elements that only a document of its own shows as written.
-constexpr std::array<std::string_view, 7> kOwnDocument = {
-    "script", "base", "link", "template", "/template", "frameset", "plaintext"};
+constexpr std::array<std::string_view, 5> kOwnDocument = {"script", "base", "link", "frameset",
+                                                          "plaintext"};
+// Texts that only a document of its own shows as written: an imported style sheet, and a template
+// tag, which could close the box before its end (whatever follows the name).
+constexpr std::array<std::string_view, 3> kOwnDocumentText = {"@import", "<template",
+                                                              "</template"};
 
 // Body attributes that are neither presentational nor scripts, and so mean the same on a
 // stand-in.
@@ -141,8 +145,9 @@ bool AllClosed(std::string_view document) {
 bool FitsBox(std::string_view document) {
   for (std::string_view name : kOwnDocument)
     if (FindTag(document, name, 0) != std::string_view::npos) return false;
-  return FindNoCase(document, "@import") == std::string_view::npos && PlainBody(document) &&
-         AllClosed(document);
+  for (std::string_view text : kOwnDocumentText)
+    if (FindNoCase(document, text) != std::string_view::npos) return false;
+  return PlainBody(document) && AllClosed(document);
 }
 
 // The document with every style element's rules aimed at the stand-ins.

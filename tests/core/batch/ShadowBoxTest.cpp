@@ -62,6 +62,7 @@ TEST(ShadowBox, LeavesToAFrameWhatOnlyADocumentOfItsOwnShowsAsWritten) {
       "<body onload=\"go()\">x</body>",
       "<body>x</template><p>next</p></body>",
       "<body><template><p>x</p></template></body>",
+      "<body>x</TEMPLATE",
       "<body><textarea>x</body>",
       "<body><!-- x </body>",
       "<head><title>x</head><body>y</body>",
