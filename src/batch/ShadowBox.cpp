@@ -16,21 +16,20 @@ constexpr std::string_view kStandIns =
 
 // Elements whose content the parser reads as text up to their end tag: one left open would take
 // the rest of the sheet into it.
-constexpr std::array<std::string_view, 8> kRawText = {
-    "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"};
+constexpr std::array<std::string_view, 8> kRawText = {"style",  "textarea", "title",    "xmp",
+                                                      "iframe", "noembed",  "noframes", "noscript"};
 
 // Elements that only a document of its own shows as written.
 constexpr std::array<std::string_view, 5> kOwnDocument = {"script", "base", "link", "frameset",
                                                           "plaintext"};
 // Texts that only a document of its own shows as written: an imported style sheet, and a template
 // tag, which could close the box before its end (whatever follows the name).
-constexpr std::array<std::string_view, 3> kOwnDocumentText = {"@import", "<template",
-                                                              "</template"};
+constexpr std::array<std::string_view, 3> kOwnDocumentText = {"@import", "<template", "</template"};
 
 // Body attributes that are neither presentational nor scripts, and so mean the same on a
 // stand-in.
-constexpr std::array<std::string_view, 6> kPlainAttributes = {"class", "id",    "style",
-                                                              "lang",  "dir",   "title"};
+constexpr std::array<std::string_view, 6> kPlainAttributes = {"class", "id",  "style",
+                                                              "lang",  "dir", "title"};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -64,16 +63,18 @@ std::size_t SkipQuoted(std::string_view css, std::size_t at) {
     return end == std::string_view::npos ? css.size() : end + 2;
   }
   for (std::size_t i = at + 1; i < css.size(); ++i) {
-    if (css[i] == '\\') ++i;
-    else if (css[i] == css[at]) return i + 1;
+    if (css[i] == '\\')
+      ++i;
+    else if (css[i] == css[at])
+      return i + 1;
   }
   return css.size();
 }
 
 // At-rules whose block holds rules with selectors, not declarations.
 bool HoldsRules(std::string_view atRule) {
-  for (std::string_view name : {"media", "supports", "document", "-moz-document", "layer",
-                                "container", "scope"})
+  for (std::string_view name :
+       {"media", "supports", "document", "-moz-document", "layer", "container", "scope"})
     if (SameName(atRule, name)) return true;
   return false;
 }
@@ -150,6 +151,18 @@ bool FitsBox(std::string_view document) {
   return PlainBody(document) && AllClosed(document);
 }
 
+// A name in a selector, after `before`: the stand-ins for the html and body elements, the shadow
+// root's host for :root, any other as it is.
+std::string_view AimedName(const std::string& before, std::string_view name) {
+  const bool pseudo = !before.empty() && before.back() == ':' &&
+                      !(before.size() >= 2 && before[before.size() - 2] == ':');
+  if (pseudo) return SameName(name, "root") ? "host" : name;
+  if (!StartsSelector(before)) return name;
+  if (SameName(name, "html")) return "tsf-html";
+  if (SameName(name, "body")) return "tsf-body";
+  return name;
+}
+
 // The document with every style element's rules aimed at the stand-ins.
 std::string WithScopedStyles(std::string_view document) {
   std::string out;
@@ -204,10 +217,10 @@ std::string ScopedStyleSheet(std::string_view css) {
       continue;
     }
     if (c == '{') {
-      blocks.push_back(!inRules                     ? Block::kOther
-                       : !atRule                    ? Block::kDeclarations
-                       : HoldsRules(atName)         ? Block::kRules
-                                                    : Block::kOther);
+      blocks.push_back(!inRules             ? Block::kOther
+                       : !atRule            ? Block::kDeclarations
+                       : HoldsRules(atName) ? Block::kRules
+                                            : Block::kOther);
       atRule = false;
     } else if (c == '}') {
       if (!blocks.empty()) blocks.pop_back();
@@ -231,17 +244,7 @@ std::string ScopedStyleSheet(std::string_view css) {
     } else if (IsNameStart(c) && inRules && !atRule) {
       std::size_t end = i;
       while (end < css.size() && IsNameChar(css[end])) ++end;
-      const std::string_view name = css.substr(i, end - i);
-      const bool pseudo = !out.empty() && out.back() == ':' &&
-                          !(out.size() >= 2 && out[out.size() - 2] == ':');
-      if (pseudo && SameName(name, "root"))
-        out.append("host");
-      else if (!pseudo && StartsSelector(out) && SameName(name, "html"))
-        out.append("tsf-html");
-      else if (!pseudo && StartsSelector(out) && SameName(name, "body"))
-        out.append("tsf-body");
-      else
-        out.append(name);
+      out.append(AimedName(out, css.substr(i, end - i)));
       i = end;
       continue;
     }
@@ -266,11 +269,13 @@ std::optional<std::string> ShadowBox(std::string_view document) {
   const std::size_t bodyTag = FindTag(styled, "body", 0);
   std::string box = "<template shadowroot=\"open\">";
   box.append(kStandIns);
-  if (bodyTag != std::string::npos) box.append(StyleElements(std::string_view(styled).substr(0, bodyTag)));
+  if (bodyTag != std::string::npos)
+    box.append(StyleElements(std::string_view(styled).substr(0, bodyTag)));
   box.append("<tsf-html").append(TagAttributes(styled, "html")).append(">");
   box.append("<tsf-body").append(TagAttributes(styled, "body")).append(">");
   std::size_t begin = body.begin;
-  if (const std::string_view doctype = DoctypeOf(styled); bodyTag == std::string::npos && !doctype.empty())
+  if (const std::string_view doctype = DoctypeOf(styled);
+      bodyTag == std::string::npos && !doctype.empty())
     begin = static_cast<std::size_t>(doctype.data() - styled.data()) + doctype.size();
   box.append(std::string_view(styled).substr(begin, body.end - begin));
   box.append("</tsf-body></tsf-html></template>");
