@@ -15,7 +15,8 @@ TEST(ScopedStyleSheet, AimsTheRulesOfHtmlBodyAndRootAtTheStandIns) {
   const Case cases[] = {
       {"html, body { margin: 0 }", "tsf-html, tsf-body { margin: 0 }"},
       {"BODY>p{color:red}body.x p{}", "tsf-body>p{color:red}tsf-body.x p{}"},
-      {":root { --ink: #123 } html:lang(ru) body", ":host { --ink: #123 } tsf-html:lang(ru) tsf-body"},
+      {":root { --ink: #123 } html:lang(ru) body",
+       ":host { --ink: #123 } tsf-html:lang(ru) tsf-body"},
       {"div:not(body) + body ~ html", "div:not(tsf-body) + tsf-body ~ tsf-html"},
       {"@media print { body { color: black } }", "@media print { tsf-body { color: black } }"},
       {"/* x */body{}", "/* x */tsf-body{}"},
