@@ -8,7 +8,8 @@
 // - 100 letters to one PDF per document: documents per second against the same two peers, one
 //   process per file;
 // - 2,100 address labels on the 3 by 7 A4 sheet (100 sheets) to one PDF, against wkhtmltopdf
-//   printing the same 100 sheet pages as one HTML file laid out by hand;
+//   printing the same 100 sheet pages as one HTML file laid out by hand, and against the program
+//   printing that file as a template of its own;
 // - the header, footer and outline on the 1,000 envelopes' combined PDF, against the same run
 //   without them.
 #include "../common/BulkDbf.h"
@@ -164,6 +165,14 @@ Timed RunProgram(const QString& program, const QStringList& arguments,
   t.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   t.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   return t;
+}
+
+// A run that failed measures nothing: the benchmark stops.
+Timed Succeeded(Timed run) {
+  if (run.status != 0)
+    throw std::runtime_error("a measured run failed with exit status " +
+                             std::to_string(run.status));
+  return run;
 }
 
 double Median(std::vector<double> v) {
@@ -402,7 +411,9 @@ std::string HandMadeSheets(const QString& formedFolder, const LabelSheet& sheet,
 }
 
 void Labels(World& w) {
-  std::printf("\n## 2,100 address labels on 100 sheets of A4-3x7 (one run each)\n\n");
+  std::printf("\n## 2,100 address labels on 100 sheets of A4-3x7 (%d runs each, in turns, "
+              "medians)\n\n",
+              kRepetitions);
   const QString run = w.root + QStringLiteral("/labels");
   QDir().mkpath(run);
   QFile::copy(QStringLiteral(TSF_SOURCE_DIR "/examples/label.htm"),
@@ -415,37 +426,56 @@ void Labels(World& w) {
   const auto sheet = ReadLabelSheet(TSF_SOURCE_DIR "/labels/A4-3x7.ini", error);
   if (!sheet) throw std::runtime_error(error);
 
-  const Timed ours = RunProgram(QStringLiteral(TSF_PROGRAM),
-                                {QStringLiteral("--form"), project, QStringLiteral("--records"),
-                                 QStringLiteral("all"), QStringLiteral("--labels"),
-                                 QStringLiteral("A4-3x7"), QStringLiteral("--pdf"),
-                                 run + QStringLiteral("/ours.pdf")});
   {
     Session s(project);
     s.ToHtml(run + QStringLiteral("/formed"), kLabels, 0);
   }
   const QString handMade = w.tables + QStringLiteral("/labels-by-hand.htm");
   WriteFile(handMade, HandMadeSheets(run + QStringLiteral("/formed"), *sheet, kLabels));
+  // Our own printing of the hand-made page: what WebEngine costs without the labels' boxes.
+  const QString byHand = w.Project("labels-by-hand.tsf", ToPath(table), ToPath(handMade));
+  struct Contender {
+    const char* name;
+    QString program;
+    QStringList arguments;
+    QString pdf;
+    std::vector<double> seconds, peakMb;
+  };
+  std::vector<Contender> contenders{
+      {"`tessaform --form --records all --labels A4-3x7 --pdf`", QStringLiteral(TSF_PROGRAM),
+       {QStringLiteral("--form"), project, QStringLiteral("--records"), QStringLiteral("all"),
+        QStringLiteral("--labels"), QStringLiteral("A4-3x7"), QStringLiteral("--pdf")},
+       run + QStringLiteral("/ours.pdf"), {}, {}},
+      {"`tessaform --form --records 1 --pdf`, the sheets by hand as its template",
+       QStringLiteral(TSF_PROGRAM),
+       {QStringLiteral("--form"), byHand, QStringLiteral("--records"), QStringLiteral("1"),
+        QStringLiteral("--pdf")},
+       run + QStringLiteral("/by-hand.pdf"), {}, {}}};
+  if (Have("wkhtmltopdf"))
+    contenders.push_back(
+        {"wkhtmltopdf, the sheets by hand in one file", QStringLiteral("wkhtmltopdf"),
+         {QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("A4"), QStringLiteral("-T"),
+          QStringLiteral("0"), QStringLiteral("-B"), QStringLiteral("0"), QStringLiteral("-L"),
+          QStringLiteral("0"), QStringLiteral("-R"), QStringLiteral("0"),
+          QStringLiteral("--disable-smart-shrinking"), handMade},
+         run + QStringLiteral("/wk.pdf"), {}, {}});
+  for (int i = 0; i < kRepetitions; ++i)
+    for (Contender& c : contenders) {
+      QFile::remove(c.pdf);
+      const Timed t = Succeeded(RunProgram(c.program, c.arguments + QStringList{c.pdf}));
+      c.seconds.push_back(t.seconds);
+      c.peakMb.push_back(Mb(t.peakKb));
+    }
   std::printf("| run | seconds | pages | peak memory of the process tree MB | ours vs it "
               "|\n|---|---|---|---|---|\n");
-  std::printf("| `tessaform --form --records all --labels A4-3x7 --pdf` | %.2f | %d | %.0f | "
-              "1.00x |\n",
-              ours.seconds, Pages(run + QStringLiteral("/ours.pdf")), Mb(ours.peakKb));
-  if (Have("wkhtmltopdf")) {
-    const Timed k = RunProgram(
-        QStringLiteral("wkhtmltopdf"),
-        {QStringLiteral("-q"), QStringLiteral("-s"), QStringLiteral("A4"), QStringLiteral("-T"),
-         QStringLiteral("0"), QStringLiteral("-B"), QStringLiteral("0"), QStringLiteral("-L"),
-         QStringLiteral("0"), QStringLiteral("-R"), QStringLiteral("0"),
-         QStringLiteral("--disable-smart-shrinking"), handMade, run + QStringLiteral("/wk.pdf")});
-    std::printf("| wkhtmltopdf, the sheets by hand in one file | %.2f | %d | %.0f | %.2fx |\n",
-                k.seconds, Pages(run + QStringLiteral("/wk.pdf")), Mb(k.peakKb),
-                ours.seconds / k.seconds);
-  } else {
-    std::printf("| wkhtmltopdf | not installed | | | |\n");
-  }
+  const double oursSeconds = Median(contenders.front().seconds);
+  for (const Contender& c : contenders)
+    std::printf("| %s | %.2f | %d | %.0f | %.2fx |\n", c.name, Median(c.seconds), Pages(c.pdf),
+                Median(c.peakMb), oursSeconds / Median(c.seconds));
+  if (!Have("wkhtmltopdf")) std::printf("| wkhtmltopdf | not installed | | | |\n");
   QDir(run).removeRecursively();
   QFile::remove(handMade);
+  QFile::remove(byHand);
 }
 
 // The 1,000 envelopes' combined PDF with and without the header, footer and outline, in turns.
@@ -458,15 +488,16 @@ void Stamps(World& w) {
   const QStringList plain{QStringLiteral("--form"),    w.envelopes1000,
                           QStringLiteral("--records"), QStringLiteral("all"),
                           QStringLiteral("--document"), QStringLiteral("2"),
-                          QStringLiteral("--pdf"),     run + QStringLiteral("/out.pdf")};
+                          QStringLiteral("--pdf"),     run + QStringLiteral("/out.pdf"),
+                          QStringLiteral("--overwrite")};
   const QStringList extras{QStringLiteral("--header"), QStringLiteral("{record}||{date}"),
                            QStringLiteral("--footer"),
                            QStringLiteral("Page {page} of {pages}|{docpage}/{docpages}"),
                            QStringLiteral("--outline")};
   std::vector<double> without, with;
   for (int i = 0; i < kRepetitions; ++i) {
-    without.push_back(RunProgram(QStringLiteral(TSF_PROGRAM), plain).seconds);
-    with.push_back(RunProgram(QStringLiteral(TSF_PROGRAM), plain + extras).seconds);
+    without.push_back(Succeeded(RunProgram(QStringLiteral(TSF_PROGRAM), plain)).seconds);
+    with.push_back(Succeeded(RunProgram(QStringLiteral(TSF_PROGRAM), plain + extras)).seconds);
   }
   const int pages = Pages(run + QStringLiteral("/out.pdf"));
   std::printf("| run | seconds (median) | pages | vs without |\n|---|---|---|---|\n");

@@ -19,7 +19,8 @@ bool IsTagNameEnd(char c) {
   return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
 
-// The first "<name" tag at or after `from`, case-insensitively; npos when there is none.
+}  // namespace
+
 std::size_t FindTag(std::string_view text, std::string_view name, std::size_t from) {
   for (std::size_t at = text.find('<', from); at != std::string_view::npos;
        at = text.find('<', at + 1)) {
@@ -31,7 +32,6 @@ std::size_t FindTag(std::string_view text, std::string_view name, std::size_t fr
   return std::string_view::npos;
 }
 
-// The position after the ">" that closes the tag starting at `at`, quoted values skipped.
 std::size_t TagEnd(std::string_view text, std::size_t at) {
   char quote = 0;
   for (std::size_t i = at + 1; i < text.size(); ++i) {
@@ -46,8 +46,6 @@ std::size_t TagEnd(std::string_view text, std::size_t at) {
   }
   return text.size();
 }
-
-}  // namespace
 
 BodySpan FindBody(std::string_view document) {
   const std::size_t open = FindTag(document, "body", 0);

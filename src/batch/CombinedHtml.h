@@ -30,4 +30,9 @@ struct BodySpan {
 };
 BodySpan FindBody(std::string_view document);
 
+// The first "<name" tag at or after `from`, case-insensitively; npos when there is none.
+std::size_t FindTag(std::string_view text, std::string_view name, std::size_t from);
+// The position after the ">" that closes the tag starting at `at`, quoted values skipped.
+std::size_t TagEnd(std::string_view text, std::size_t at);
+
 }  // namespace tsf

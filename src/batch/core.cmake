@@ -9,6 +9,7 @@ list(APPEND TSF_CORE_SOURCES
   batch/BatchForming.cpp
   batch/BatchSinks.cpp
   batch/LabelSheet.cpp
+  batch/ShadowBox.cpp
   batch/LabelSheetPage.cpp
   batch/LabelSheetSink.cpp
   batch/PageStamp.cpp

@@ -165,21 +165,29 @@ TEST(LabelSheetPage, DocumentsFillTheLabelsFromTheStartOnAndKeepTheirOwnText) {
   EXPECT_TRUE(page.Empty());
   page.Add("<p title=\"a&b\">\xC8\xE2\xE0\xED\xEE\xE2</p>", "/tmp/t");  // cp1251
   EXPECT_FALSE(page.Full());
-  page.Add("\xEF\xBB\xBF<p>\xD0\x9F</p>", "/tmp/t");  // UTF-8 with a byte-order mark
+  // From another folder than the page's: a frame whose base finds its files.
+  page.Add("\xEF\xBB\xBF<p>\xD0\x9F</p>", "/tmp/u");  // UTF-8 with a byte-order mark
   EXPECT_TRUE(page.Full());
   const std::string html = page.Finish();
+  EXPECT_TRUE(html.starts_with("<html>")) << "a page in the mode of its first document";
   EXPECT_NE(html.find("@page { size: 210mm 297mm; margin: 0 }"), std::string::npos) << html;
   EXPECT_NE(html.find("left:5mm;top:190mm;width:90mm;height:80mm"), std::string::npos) << html;
   EXPECT_NE(html.find("left:105mm;top:190mm;"), std::string::npos) << html;
   EXPECT_EQ(html.find("top:10mm"), std::string::npos) << html;
-  EXPECT_NE(html.find("<base href=&quot;file:///tmp/t/&quot;><p title=&quot;a&amp;b&quot;>"
-                      "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2</p>"),
+  EXPECT_NE(html.find("<tsf-body><p title=\"a&b\">\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE"
+                      "\xD0\xB2</p></tsf-body>"),
             std::string::npos)
       << html;
-  EXPECT_NE(html.find("<p>\xD0\x9F</p>\"></iframe>"), std::string::npos) << html;
-  // The next sheet starts at its first label.
-  page.Add("<p>next</p>", "/tmp/t");
-  EXPECT_NE(page.Finish().find("left:5mm;top:10mm;"), std::string::npos);
+  EXPECT_NE(html.find("<iframe scrolling=\"no\" srcdoc=\"<base href=&quot;file:///tmp/u/&quot;>"
+                      "<p>\xD0\x9F</p>\"></iframe>"),
+            std::string::npos)
+      << html;
+  // The next sheet starts at its first label, in its own first document's mode.
+  page.Add("<!DOCTYPE html><p>next</p>", "/tmp/t");
+  const std::string next = page.Finish();
+  EXPECT_TRUE(next.starts_with("<!DOCTYPE html>\n<html>")) << next;
+  EXPECT_NE(next.find("left:5mm;top:10mm;"), std::string::npos) << next;
+  EXPECT_NE(next.find("<tsf-body><p>next</p></tsf-body>"), std::string::npos) << next;
 }
 
 }  // namespace

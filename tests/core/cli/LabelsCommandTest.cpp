@@ -216,6 +216,47 @@ TEST_F(LabelsCommand, AllDocumentsTakeConsecutiveLabelsAndWrongSheetsAreRefused)
   }
 }
 
+// Three templates side by side whose styles contradict each other: each label keeps its own
+// sizes and its own body's margin and padding, the third one (a body attribute only a frame of
+// its own shows) as well.
+TEST_F(LabelsCommand, StylesOfTemplatesSideBySideStayInTheirOwnLabels) {
+  const QString project = Project(
+      {QStringLiteral("<style>html, body { margin: 0 } .t { font-size: 20pt } "
+                      "body { padding-left: 30mm }</style><body><div class=\"t\">Big</div></body>"),
+       QStringLiteral("<style>body { margin: 0 } .t { font-size: 7pt }</style>"
+                      "<body><div class=\"t\">Small</div></body>"),
+       QStringLiteral("<style>body { margin: 0 } .t { font-size: 12pt }</style>"
+                      "<body bgcolor=\"white\"><div class=\"t\">Framed</div></body>")});
+  const QString pdf = root_ + QStringLiteral("/labels.pdf");
+  const ProgramRun run = Run({QStringLiteral("--form"), project, QStringLiteral("--records"),
+                              QStringLiteral("1-2"), QStringLiteral("--all"),
+                              QStringLiteral("--labels"), QStringLiteral("A4-3x7"),
+                              QStringLiteral("--pdf"), pdf});
+  ASSERT_EQ(run.status, 0) << run.err.constData();
+  const std::vector<Page> pages = Words(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  struct Expected {
+    const char* word;
+    double left;  // mm from the label's left edge
+    double minHeight, maxHeight;  // mm of the word's box
+  };
+  const Expected expected[] = {{"Big", 30, 6, 9}, {"Small", 0, 2, 3.5}, {"Framed", 0, 3.5, 6}};
+  int found = 0;
+  for (const Word& w : pages[0].words) {
+    const int column = static_cast<int>((w.left - 7.2 + 1) / 66.0);
+    const int row = static_cast<int>((w.top - 15.1 + 1) / 38.1);
+    ASSERT_TRUE(column >= 0 && column < 3 && row >= 0 && row < 2) << w.text.toStdString();
+    const Expected& e = expected[column];
+    ASSERT_EQ(w.text, QLatin1String(e.word)) << "row " << row << ", column " << column;
+    ++found;
+    EXPECT_TRUE(Inside(w, 7.2 + column * 66.0, 15.1 + row * 38.1, 63.5, 38.1)) << e.word;
+    EXPECT_NEAR(w.left, 7.2 + column * 66.0 + e.left, 0.5) << e.word;
+    EXPECT_GE(w.bottom - w.top, e.minHeight) << e.word;
+    EXPECT_LE(w.bottom - w.top, e.maxHeight) << e.word;
+  }
+  EXPECT_EQ(found, 6);
+}
+
 // `--labels list` names the catalogue's sheets and the user's own, and says what is wrong with a
 // file that is no sheet.
 TEST_F(LabelsCommand, ListNamesTheCatalogueAndTheUsersSheets) {
