@@ -52,7 +52,8 @@ bool SameRun(const zint_symbol& symbol, int row, int start, int end) {
   return true;
 }
 
-void Rectangle(std::string& svg, int x, int y, int width, int height) {
+template <typename N>
+void Rectangle(std::string& svg, N x, N y, N width, N height) {
   svg += 'M';
   Number(svg, x);
   svg += ' ';
@@ -111,19 +112,8 @@ std::string VectorSvg(const zint_symbol& symbol, double moduleMm, std::string_vi
   std::string svg;
   svg.reserve(256 + 24 * 64);
   Head(svg, v.width, v.height, moduleMm, colour);
-  for (const zint_vector_rect* r = v.rectangles; r; r = r->next) {
-    svg += 'M';
-    Number(svg, r->x);
-    svg += ' ';
-    Number(svg, r->y);
-    svg += 'h';
-    Number(svg, r->width);
-    svg += 'v';
-    Number(svg, r->height);
-    svg += "h-";
-    Number(svg, r->width);
-    svg += 'z';
-  }
+  for (const zint_vector_rect* r = v.rectangles; r; r = r->next)
+    Rectangle(svg, r->x, r->y, r->width, r->height);
   svg += "\"/>";
   for (const zint_vector_string* t = v.strings; t; t = t->next) {
     svg += "<text x=\"";
