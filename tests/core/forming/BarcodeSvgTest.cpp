@@ -1,6 +1,7 @@
 // Square-module symbols are written from libzint's module rows rather than its vector pass:
 // the modules they paint, their size and their quiet zone must be exactly those of libzint's own
 // drawing, for every kind of text. Repeated symbols come from the writer's cache unchanged.
+#include "forming/BarcodeSvg.h"
 #include "forming/BarcodeTag.h"
 
 #include <QRegularExpression>
@@ -57,10 +58,11 @@ Grid GridOfZint(int symbology, const std::string& utf8, int eci, int qrLevel) {
   z->scale = 0.5f;
   z->output_options = BARCODE_QUIET_ZONES;
   Grid grid;
-  EXPECT_LT(
-      ZBarcode_Encode_and_Buffer_Vector(z, reinterpret_cast<const unsigned char*>(utf8.c_str()),
-                                        static_cast<int>(utf8.size()), 0),
-      ZINT_ERROR);
+  EXPECT_LT(ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(utf8.c_str()),
+                            static_cast<int>(utf8.size())),
+            ZINT_ERROR);
+  EXPECT_TRUE(DrawnFromModules(*z));
+  EXPECT_LT(ZBarcode_Buffer_Vector(z, 0), ZINT_ERROR);
   grid.width = static_cast<int>(z->vector->width);
   grid.height = static_cast<int>(z->vector->height);
   for (const zint_vector_rect* r = z->vector->rectangles; r; r = r->next)
@@ -107,6 +109,25 @@ TEST(SquareSymbols, PaintTheModulesLibzintsOwnDrawingPaints) {
     EXPECT_GT(ours.dark.size(), 20u);
     EXPECT_TRUE(ours.dark == libzints.dark);
   }
+}
+
+TEST(SquareSymbols, BarsAndStackedRowsAreLeftToLibzintsDrawing) {
+  zint_symbol* z = ZBarcode_Create();
+  z->symbology = BARCODE_PDF417;
+  ASSERT_LT(ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>("12345"), 5), ZINT_ERROR);
+  EXPECT_FALSE(DrawnFromModules(*z));
+  ZBarcode_Delete(z);
+  // Bars as high as a module is wide are still drawn by libzint, with their text.
+  BarcodeWriter writer;
+  std::vector<std::string> errors;
+  std::string refusal;
+  for (const char* type : {"CODE128", "CODE39", "EAN8"}) {
+    const auto svg = writer.Svg("12345670", *FindSymbology(type),
+                                ReadBarcodeOptions("module=0.5 height=0.5", errors), refusal);
+    ASSERT_TRUE(svg) << type << ": " << refusal;
+    EXPECT_NE(svg->find("<text"), std::string::npos) << *svg;
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST(SquareSymbols, RepeatedSymbolsAndRefusalsComeBackAsFirstDrawn) {
