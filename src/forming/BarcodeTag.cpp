@@ -246,8 +246,9 @@ std::string BarcodeWriter::CacheKey(std::string_view utf8, const Symbology& s,
   std::string key;
   key.reserve(64 + utf8.size());
   key.append(s.key).append(1, '\0');
-  key.append(std::to_string(o.moduleMm)).append(1, '\0');
-  key.append(std::to_string(o.heightMm)).append(1, '\0');
+  // The sizes' own bytes: sizes that differ only far behind the point are other symbols too.
+  key.append(reinterpret_cast<const char*>(&o.moduleMm), sizeof o.moduleMm);
+  key.append(reinterpret_cast<const char*>(&o.heightMm), sizeof o.heightMm);
   key.append(1, o.text ? 'T' : 't').append(1, static_cast<char>('0' + o.qrLevel));
   key.append(o.colour).append(1, '\0');
   return key.append(utf8);
