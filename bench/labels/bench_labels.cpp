@@ -1,9 +1,11 @@
 // 10,000 labels, each with a QR code of the address and a Code 128 code of the ZIP, formed by
 // the batch run to HTML files; against the floor, the same bytes written to as many new files
-// with one write call each, and the same labels without their two codes, all in one run.
+// with one write call each, and the same labels without their two codes, all in one run. Where
+// the codes' time goes: the two symbols drawn alone, and libzint's encoding of them alone.
 #include "../common/BulkDbf.h"
 #include "base/AnsiText.h"
 #include "batch/BatchForming.h"
+#include "forming/BarcodeTag.h"
 #include "project/ProjectSession.h"
 #include "table/DbfBackend.h"
 
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <zint.h>
 
 namespace {
 
@@ -66,6 +69,13 @@ std::string ReadFile(const QString& path) {
   return ss.str();
 }
 
+std::string Address(int i) {
+  return "Street " + std::to_string(i % 997) + ", house " + std::to_string(i % 89) + ", flat " +
+         std::to_string(i);
+}
+
+std::string Zip(int i) { return std::to_string(100000 + (i * 7919) % 900000); }
+
 // Addresses of different lengths, six-digit ZIPs, every record its own.
 void MakeTable(const std::string& path) {
   CreateDbfTable(path,
@@ -74,14 +84,52 @@ void MakeTable(const std::string& path) {
   bench::FillDbfInBulk(path, kLabels, [](int index, std::string& out) {
     const int i = index + 1;
     char record[160];
-    const int n = std::snprintf(record, sizeof record, " %-40s%-60s%-20s%06d",
-                                ("Client " + std::to_string(i)).c_str(),
-                                ("Street " + std::to_string(i % 997) + ", house " +
-                                 std::to_string(i % 89) + ", flat " + std::to_string(i))
-                                    .c_str(),
-                                kCities[i % 6], 100000 + (i * 7919) % 900000);
+    const int n = std::snprintf(record, sizeof record, " %-40s%-60s%-20s%6s",
+                                ("Client " + std::to_string(i)).c_str(), Address(i).c_str(),
+                                kCities[i % 6], Zip(i).c_str());
     out.append(record, std::min(static_cast<std::size_t>(n), sizeof record - 1));
   });
+}
+
+// The labels' two symbols drawn as the tags draw them, without forming or files.
+double CodesAlone() {
+  std::vector<std::string> errors;
+  const BarcodeOptions qr = ReadBarcodeOptions("", errors);
+  const BarcodeOptions code128 = ReadBarcodeOptions("height=10", errors);
+  BarcodeWriter writer;
+  std::string refusal;
+  std::size_t bytes = 0;
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 1; i <= kLabels; ++i) {
+    bytes += writer.Svg(Address(i), *FindSymbology("QR"), qr, refusal)->size();
+    bytes += writer.Svg(Zip(i), *FindSymbology("CODE128"), code128, refusal)->size();
+  }
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  if (bytes == 0) std::abort();
+  return seconds;
+}
+
+// libzint's encoding of the same two symbols alone, one symbol reused, no drawing.
+double EncodingAlone() {
+  zint_symbol* z = ZBarcode_Create();
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 1; i <= kLabels; ++i) {
+    for (const auto& [symbology, text] :
+         {std::pair{BARCODE_QRCODE, Address(i)}, std::pair{BARCODE_CODE128, Zip(i)}}) {
+      ZBarcode_Clear(z);
+      z->symbology = symbology;
+      z->input_mode = UNICODE_MODE;
+      z->output_options = BARCODE_QUIET_ZONES;
+      if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(text.c_str()),
+                          static_cast<int>(text.size())) >= ZINT_ERROR)
+        std::abort();
+    }
+  }
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  ZBarcode_Delete(z);
+  return seconds;
 }
 
 // A project of one template over the table, opened as the command line opens it.
@@ -163,7 +211,7 @@ int main() {
   const QString labels = Project(root, "labels.tsf", table, root + QStringLiteral("/label.htm"));
   const QString plain = Project(root, "plain.tsf", table, root + QStringLiteral("/plain.htm"));
 
-  std::vector<double> coded, floor, plainRuns;
+  std::vector<double> coded, floor, plainRuns, codes, encoding;
   std::uint64_t bytes = 0;
   for (int rep = 0; rep < kRepetitions; ++rep) {
     const QString run = root + QStringLiteral("/run%1").arg(rep);
@@ -178,8 +226,11 @@ int main() {
       plainRuns.push_back(s.ToHtml(run + QStringLiteral("/plain")));
     }
     QDir(run).removeRecursively();
+    codes.push_back(CodesAlone());
+    encoding.push_back(EncodingAlone());
   }
   const double f = Median(floor), c = Median(coded), p = Median(plainRuns);
+  const double d = Median(codes), e = Median(encoding);
   std::printf(
       "\n## 10,000 labels with a QR code and a Code 128 code to HTML files (%d runs, "
       "medians)\n\n",
@@ -192,5 +243,9 @@ int main() {
               c / f);
   std::printf("| batch run, the same labels without codes | %.3f | %.1f | %.2fx |\n", p,
               p / kLabels * 1e6, p / f);
+  std::printf("| the two codes alone, drawn as the tags draw them | %.3f | %.1f | %.2fx |\n", d,
+              d / kLabels * 1e6, d / f);
+  std::printf("| of those, libzint's encoding alone | %.3f | %.1f | %.2fx |\n", e,
+              e / kLabels * 1e6, e / f);
   return 0;
 }

@@ -1,11 +1,11 @@
 #include "forming/BarcodeTag.h"
 
 #include "base/AnsiText.h"
+#include "forming/BarcodeSvg.h"
 #include "forming/MarkupText.h"
 
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <zint.h>
 
 namespace tsf {
@@ -17,24 +17,25 @@ struct Symbology {
   bool linear;
   int digits;  // a GS1 number: its length with the check digit, which may be left off
   double moduleMm;
+  int squares;  // the quiet zone, in modules, of a symbol drawn from its module rows; -1: none
 };
 
 namespace {
 
 // Module sizes that print and scan well: the nominal EAN/UPC bar for linear codes, half a
-// millimetre for the squares of a 2D code.
+// millimetre for the squares of a 2D code. The quiet zones are libzint's own.
 constexpr std::array<Symbology, 11> kSymbologies = {{
-    {"QR", "QR", BARCODE_QRCODE, false, 0, 0.5},
-    {"DATAMATRIX", "Data Matrix", BARCODE_DATAMATRIX, false, 0, 0.5},
-    {"PDF417", "PDF417", BARCODE_PDF417, false, 0, 0.33},
-    {"AZTEC", "Aztec", BARCODE_AZTEC, false, 0, 0.5},
-    {"CODE128", "Code 128", BARCODE_CODE128, true, 0, 0.33},
-    {"GS1128", "GS1-128", BARCODE_GS1_128, true, 0, 0.33},
-    {"EAN13", "EAN-13", BARCODE_EANX, true, 13, 0.33},
-    {"EAN8", "EAN-8", BARCODE_EANX, true, 8, 0.33},
-    {"UPCA", "UPC-A", BARCODE_UPCA, true, 12, 0.33},
-    {"CODE39", "Code 39", BARCODE_CODE39, true, 0, 0.33},
-    {"ITF14", "ITF-14", BARCODE_ITF14, true, 14, 0.33},
+    {"QR", "QR", BARCODE_QRCODE, false, 0, 0.5, 4},
+    {"DATAMATRIX", "Data Matrix", BARCODE_DATAMATRIX, false, 0, 0.5, 1},
+    {"PDF417", "PDF417", BARCODE_PDF417, false, 0, 0.33, -1},
+    {"AZTEC", "Aztec", BARCODE_AZTEC, false, 0, 0.5, 0},
+    {"CODE128", "Code 128", BARCODE_CODE128, true, 0, 0.33, -1},
+    {"GS1128", "GS1-128", BARCODE_GS1_128, true, 0, 0.33, -1},
+    {"EAN13", "EAN-13", BARCODE_EANX, true, 13, 0.33, -1},
+    {"EAN8", "EAN-8", BARCODE_EANX, true, 8, 0.33, -1},
+    {"UPCA", "UPC-A", BARCODE_UPCA, true, 12, 0.33, -1},
+    {"CODE39", "Code 39", BARCODE_CODE39, true, 0, 0.33, -1},
+    {"ITF14", "ITF-14", BARCODE_ITF14, true, 14, 0.33, -1},
 }};
 constexpr std::array<std::string_view, 11> kTypeNames = {"QR",      "DATAMATRIX", "PDF417", "AZTEC",
                                                          "CODE128", "GS1-128",    "EAN13",  "EAN8",
@@ -170,12 +171,6 @@ void SetOption(BarcodeOptions& o, std::string_view key, std::string_view value,
   }
 }
 
-void Number(std::string& out, float value) {
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, res.ptr);
-}
-
 }  // namespace
 
 BarcodeArgs SplitBarcodeArgs(std::string_view args) {
@@ -233,6 +228,35 @@ BarcodeWriter::~BarcodeWriter() = default;
 
 std::optional<std::string> BarcodeWriter::Svg(std::string_view utf8, const Symbology& s,
                                               const BarcodeOptions& options, std::string& refusal) {
+  std::string key = CacheKey(utf8, s, options);
+  if (const auto hit = drawn_.find(key); hit != drawn_.end()) {
+    if (!hit->second.svg) refusal = hit->second.refusal;
+    return hit->second.svg;
+  }
+  Drawn drawn;
+  drawn.svg = Draw(utf8, s, options, drawn.refusal);
+  if (!drawn.svg) refusal = drawn.refusal;
+  // A run over many different values would only fill the cache: it starts afresh when full.
+  if (drawn_.size() >= kCachedSymbols) drawn_.clear();
+  return drawn_.emplace(std::move(key), std::move(drawn)).first->second.svg;
+}
+
+std::string BarcodeWriter::CacheKey(std::string_view utf8, const Symbology& s,
+                                    const BarcodeOptions& o) {
+  std::string key;
+  key.reserve(64 + utf8.size());
+  key.append(s.key).append(1, '\0');
+  // The sizes' own bytes: sizes that differ only far behind the point are other symbols too.
+  key.append(reinterpret_cast<const char*>(&o.moduleMm), sizeof o.moduleMm);
+  key.append(reinterpret_cast<const char*>(&o.heightMm), sizeof o.heightMm);
+  key.append(1, o.text ? 'T' : 't').append(1, static_cast<char>('0' + o.qrLevel));
+  key.append(o.colour).append(1, '\0');
+  return key.append(utf8);
+}
+
+std::optional<std::string> BarcodeWriter::Draw(std::string_view utf8, const Symbology& s,
+                                               const BarcodeOptions& options,
+                                               std::string& refusal) {
   std::string_view data = utf8;
   if (s.digits > 0) {
     const auto digits = Gs1Digits(data, s, refusal);
@@ -261,57 +285,20 @@ std::optional<std::string> BarcodeWriter::Svg(std::string_view utf8, const Symbo
   z->warn_level = 0;
   // libzint reads a length of 0 as "up to the terminating zero": give it one.
   const std::string input(data);
-  const int rc = ZBarcode_Encode_and_Buffer_Vector(
-      z, reinterpret_cast<const unsigned char*>(input.c_str()), static_cast<int>(input.size()), 0);
-  if (rc >= ZINT_ERROR || !z->vector) {
+  if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(input.c_str()),
+                      static_cast<int>(input.size())) >= ZINT_ERROR) {
     refusal = ZintReason(s, z->errtxt);
     return std::nullopt;
   }
-
-  const zint_vector& v = *z->vector;
-  std::string svg;
-  svg.reserve(256 + 24 * 64);
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"tsf-barcode\" width=\"";
-  Number(svg, static_cast<float>(v.width * moduleMm));
-  svg += "mm\" height=\"";
-  Number(svg, static_cast<float>(v.height * moduleMm));
-  svg += "mm\" viewBox=\"0 0 ";
-  Number(svg, v.width);
-  svg += ' ';
-  Number(svg, v.height);
-  svg += "\" style=\"vertical-align:middle\"><rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>";
-  svg += "<path fill=\"" + options.colour + "\" d=\"";
-  for (const zint_vector_rect* r = v.rectangles; r; r = r->next) {
-    svg += 'M';
-    Number(svg, r->x);
-    svg += ' ';
-    Number(svg, r->y);
-    svg += 'h';
-    Number(svg, r->width);
-    svg += 'v';
-    Number(svg, r->height);
-    svg += "h-";
-    Number(svg, r->width);
-    svg += 'z';
+  // Squares are written from the module rows: libzint's vector pass would cost more than the
+  // encoding and give the same rectangles.
+  if (s.squares >= 0 && DrawnFromModules(*z))
+    return ModulesSvg(*z, s.squares, moduleMm, options.colour);
+  if (ZBarcode_Buffer_Vector(z, 0) >= ZINT_ERROR || !z->vector) {
+    refusal = ZintReason(s, z->errtxt);
+    return std::nullopt;
   }
-  svg += "\"/>";
-  for (const zint_vector_string* t = v.strings; t; t = t->next) {
-    svg += "<text x=\"";
-    Number(svg, t->x);
-    svg += "\" y=\"";
-    Number(svg, t->y);
-    svg += "\" font-family=\"OCR-B, Helvetica, Arial, sans-serif\" font-size=\"";
-    Number(svg, t->fsize);
-    svg += t->halign == 1   ? "\" text-anchor=\"start"
-           : t->halign == 2 ? "\" text-anchor=\"end"
-                            : "\" text-anchor=\"middle";
-    svg += "\" fill=\"" + options.colour + "\">";
-    AppendMarkup(svg, std::string_view(reinterpret_cast<const char*>(t->text),
-                                       std::strlen(reinterpret_cast<const char*>(t->text))));
-    svg += "</text>";
-  }
-  svg += "</svg>";
-  return svg;
+  return VectorSvg(*z, moduleMm, options.colour);
 }
 
 }  // namespace tsf

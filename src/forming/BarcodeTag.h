@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tsf {
@@ -35,7 +36,8 @@ struct BarcodeOptions {
 // entry of `errors`, and leaves the default in place.
 BarcodeOptions ReadBarcodeOptions(std::string_view text, std::vector<std::string>& errors);
 
-// Draws symbols; keeps libzint's working space between them.
+// Draws symbols; keeps libzint's working space between them, and the symbols drawn last, as a
+// run repeats a ZIP or a literal on every document.
 class BarcodeWriter final {
  public:
   BarcodeWriter();
@@ -50,7 +52,19 @@ class BarcodeWriter final {
 
  private:
   struct Zint;
+  struct Drawn {
+    std::optional<std::string> svg;
+    std::string refusal;
+  };
+  static constexpr std::size_t kCachedSymbols = 128;
+
+  static std::string CacheKey(std::string_view utf8, const Symbology& symbology,
+                              const BarcodeOptions& options);
+  std::optional<std::string> Draw(std::string_view utf8, const Symbology& symbology,
+                                  const BarcodeOptions& options, std::string& refusal);
+
   std::unique_ptr<Zint> zint_;
+  std::unordered_map<std::string, Drawn> drawn_;
 };
 
 }  // namespace tsf

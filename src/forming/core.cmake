@@ -10,6 +10,7 @@ list(APPEND TSF_CORE_SOURCES
   forming/NumberText.cpp
   forming/DetailTables.cpp
   forming/BarcodeTag.cpp
+  forming/BarcodeSvg.cpp
   forming/MarkupText.cpp
   forming/PictureTag.cpp
   forming/RecordPictures.cpp
