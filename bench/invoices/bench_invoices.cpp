@@ -114,6 +114,8 @@ void MakeSqliteTables(const QString& dir) {
     q.addBindValue(0.5 + (i * 37 % 4000) * 1.25);
     q.exec();
   }
+  // A detail table's key is indexed in any database that is queried by it.
+  q.exec(QStringLiteral("CREATE INDEX orders_client ON orders (CLIENT_ID)"));
   db.commit();
   db.close();
   db = QSqlDatabase();

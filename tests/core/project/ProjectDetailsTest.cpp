@@ -99,8 +99,15 @@ TEST_F(ProjectDetailsTest, OpenBesideTheMasterAndKeepTheirOrder) {
   ASSERT_FALSE(OpenDetails(file, {definition}, master, RegionalSettings::Fixed(), details));
   EXPECT_EQ(details.Schema().at(0).name, "ORDERS");
   EXPECT_EQ(details.RowsOf(0, master), (std::vector<std::int64_t>{1, 3, 0}));
+  std::vector<Record> rows;
+  details.ReadRows(0, master, rows);
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    EXPECT_EQ(rows[k][1], FieldValue::Integer(static_cast<std::int64_t>(k + 1)));
   master.Next();
   EXPECT_TRUE(details.RowsOf(0, master).empty());
+  details.ReadRows(0, master, rows);
+  EXPECT_TRUE(rows.empty());
 
   const struct {
     DetailDefinition definition;
