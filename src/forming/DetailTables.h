@@ -22,6 +22,7 @@ struct DetailDefinition {
   std::string tableName;  // a table file in table mode, a table of the database in database mode
   std::vector<std::string> detailKeys, masterKeys;  // matched in pairs
   std::string orderBy;                              // optional
+  bool operator==(const DetailDefinition&) const = default;
 };
 
 // A detail table that cannot be used: a key or order field it lacks, keys that do not pair.

@@ -2,6 +2,8 @@
 
 #include "base/AnsiText.h"
 #include "base/FixedDialog.h"
+#include "project/DetailTablesBox.h"
+#include "project/ProjectDetails.h"
 #include "table/SqliteFile.h"
 
 #include <QCheckBox>
@@ -64,7 +66,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
 
 TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QWidget* parent)
     : QDialog(parent), prompts_(prompts), showError_(std::move(showError)) {
-  MakeFixedDialog(*this, "CreateProjectForm", QStringLiteral("Create new project"), 531, 170);
+  MakeFixedDialog(*this, "CreateProjectForm", QStringLiteral("Create new project"), 531, 400);
 
   Label1 = Named(new QLabel(QStringLiteral("Project name:"), this), "Label1");
   ProjectName = Edit(this, "ProjectName", "Put here a name of creating project (required)");
@@ -99,6 +101,13 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QW
   CharsetComboBox->addItems(
       {QStringLiteral("Windows charset"), QStringLiteral("Dos charset (rus.)")});
   CharsetComboBox->setCurrentIndex(0);
+  DetailsBox = new DetailTablesBox(
+      prompts_,
+      [this] {
+        return MasterSource{!IsDatabaseCheckBox->isChecked(), ToPath(DatabaseName->text()),
+                            ToPath(TableName->text())};
+      },
+      this);
   OKButton = Button(this, "OKButton", "&OK", nullptr);
   OKButton->setDefault(true);
   CancelButton = Button(this, "CancelButton", "&Cancel", nullptr);
@@ -133,12 +142,13 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QW
   grid->addWidget(HTMLFileName, 4, 1);
   grid->addWidget(Browse3, 4, 2);
   grid->addWidget(Label5, 5, 0);
+  grid->addWidget(CharsetComboBox, 5, 1, Qt::AlignLeft);
+  grid->addWidget(DetailsBox, 6, 0, 1, 3);
   auto* last = new QHBoxLayout;
-  last->addWidget(CharsetComboBox);
   last->addStretch();
   last->addWidget(OKButton);
-  grid->addLayout(last, 5, 1);
-  grid->addWidget(CancelButton, 5, 2);
+  grid->addLayout(last, 7, 1);
+  grid->addWidget(CancelButton, 7, 2);
 }
 
 void TCreateProjectForm::PrepareCreate() {
@@ -157,6 +167,7 @@ void TCreateProjectForm::PrepareCreate() {
   HTMLFileName->clear();
   JavaScriptCheckBox->setChecked(false);
   javaScriptInFile_ = false;
+  DetailsBox->SetDefinitions({});
 }
 
 bool TCreateProjectForm::PrepareProperties(const std::string& projectFileName) {
@@ -181,6 +192,7 @@ bool TCreateProjectForm::PrepareProperties(const std::string& projectFileName) {
   JavaScriptCheckBox->setChecked(settings->javaScript.value_or(false));
   javaScriptInFile_ = settings->javaScript.has_value();
   Browse2->setEnabled(true);
+  DetailsBox->SetDefinitions(ReadDetailDefinitions(ProjectFile(projectFileName)));
   return true;
 }
 
@@ -246,7 +258,8 @@ void TCreateProjectForm::OKButtonClick() {
   bool written = false;
   ReportErrors(showError_, [&] {
     ProjectFile file(*target);
-    WriteProjectSettings(file, settings);
+    std::deque<std::string> storage;
+    WriteProjectSettings(file, settings, DetailValues(*target, storage));
     written = true;
   });
   if (!written) return;  // the error box said why; the dialog stays
@@ -274,6 +287,16 @@ ProjectSettings TCreateProjectForm::ReadControls() const {
   if (JavaScriptCheckBox->isChecked() || javaScriptInFile_)
     s.javaScript = JavaScriptCheckBox->isChecked();
   return s;
+}
+
+std::vector<IniValue> TCreateProjectForm::DetailValues(const std::string& target,
+                                                      std::deque<std::string>& storage) {
+  const std::vector<DetailDefinition> inFile = ReadDetailDefinitions(ProjectFile(target));
+  const std::vector<DetailDefinition>& shown = DetailsBox->Definitions();
+  if (shown == inFile) return {};
+  std::vector<std::string> names;
+  for (const DetailDefinition& d : inFile) names.push_back(d.name);
+  return DetailDefinitionValues(shown, storage, names);
 }
 
 std::optional<std::string> TCreateProjectForm::TargetFile(const ProjectSettings& settings) {

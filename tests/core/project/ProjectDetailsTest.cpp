@@ -88,6 +88,33 @@ TEST_F(ProjectDetailsTest, SurviveTheSixValuesBeingRewritten) {
                 "[DocumentTemplate]\r\nFilename=a.htm\r\n[Charset]\r\nIsDOS=0\r\n");
 }
 
+TEST(DetailDefinitionCheck, RefusesWhatTheFileCouldNotKeep) {
+  const std::vector<DetailDefinition> others{{"Orders", "o.dbf", {"A"}, {"B"}, ""}};
+  const struct {
+    DetailDefinition definition;
+    const char* refusal;  // empty: taken
+  } cases[] = {
+      {{"Pay", "p.dbf", {"C"}, {"ID"}, ""}, ""},
+      {{"Pay", "p.dbf", {"C", "Y"}, {"ID", "Y"}, "POS"}, ""},
+      {{" ", "p.dbf", {"C"}, {"ID"}, ""}, "needs a name"},
+      {{"Pay", "", {"C"}, {"ID"}, ""}, "needs a name"},
+      {{"Pay", "p.dbf", {}, {}, ""}, "needs a name"},
+      {{"Pay", "p.dbf", {"C", "Y"}, {"ID"}, ""}, "needs a name"},
+      {{"Pay;Cash", "p.dbf", {"C"}, {"ID"}, ""}, "may not hold"},
+      {{"Pay]", "p.dbf", {"C"}, {"ID"}, ""}, "may not hold"},
+      {{"ORDERS", "p.dbf", {"C"}, {"ID"}, ""}, "named \"ORDERS\" already"},
+  };
+  for (const auto& c : cases) {
+    const auto refusal = CheckDetailDefinition(c.definition, others);
+    if (*c.refusal == '\0') {
+      EXPECT_FALSE(refusal) << c.definition.name;
+    } else {
+      ASSERT_TRUE(refusal) << c.definition.name;
+      EXPECT_TRUE(refusal->contains(QString::fromUtf8(c.refusal))) << refusal->toStdString();
+    }
+  }
+}
+
 TEST_F(ProjectDetailsTest, OpenBesideTheMasterAndKeepTheirOrder) {
   MakeTables();
   ProjectFile file(Put("p.tsf", "[DataStorage]\r\nIsTable=1\r\n"));
