@@ -66,7 +66,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
 
 TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QWidget* parent)
     : QDialog(parent), prompts_(prompts), showError_(std::move(showError)) {
-  MakeFixedDialog(*this, "CreateProjectForm", QStringLiteral("Create new project"), 531, 400);
+  MakeFixedDialog(*this, "CreateProjectForm", QStringLiteral("Create new project"), 531, 170);
 
   Label1 = Named(new QLabel(QStringLiteral("Project name:"), this), "Label1");
   ProjectName = Edit(this, "ProjectName", "Put here a name of creating project (required)");
@@ -108,6 +108,9 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QW
                             ToPath(TableName->text())};
       },
       this);
+  DetailsBox->setVisible(false);
+  DetailsButton = Button(this, "DetailsButton", "D&etail tables >>", nullptr);
+  DetailsButton->setCheckable(true);
   OKButton = Button(this, "OKButton", "&OK", nullptr);
   OKButton->setDefault(true);
   CancelButton = Button(this, "CancelButton", "&Cancel", nullptr);
@@ -118,6 +121,7 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QW
   connect(Browse3, &QPushButton::clicked, this, &TCreateProjectForm::Browse3Click);
   connect(OKButton, &QPushButton::clicked, this, &TCreateProjectForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TCreateProjectForm::CancelButtonClick);
+  connect(DetailsButton, &QPushButton::toggled, this, &TCreateProjectForm::DetailsButtonToggled);
 
   FormOpenDialog = {QStringLiteral("Open file"), {}, QString::fromLatin1(kTableFilter), {}};
   // No overwrite question: an existing project file gets the six values, its other lines kept.
@@ -145,6 +149,7 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QW
   grid->addWidget(CharsetComboBox, 5, 1, Qt::AlignLeft);
   grid->addWidget(DetailsBox, 6, 0, 1, 3);
   auto* last = new QHBoxLayout;
+  last->addWidget(DetailsButton);
   last->addStretch();
   last->addWidget(OKButton);
   grid->addLayout(last, 7, 1);
@@ -168,6 +173,7 @@ void TCreateProjectForm::PrepareCreate() {
   JavaScriptCheckBox->setChecked(false);
   javaScriptInFile_ = false;
   DetailsBox->SetDefinitions({});
+  DetailsButton->setChecked(false);
 }
 
 bool TCreateProjectForm::PrepareProperties(const std::string& projectFileName) {
@@ -193,6 +199,7 @@ bool TCreateProjectForm::PrepareProperties(const std::string& projectFileName) {
   javaScriptInFile_ = settings->javaScript.has_value();
   Browse2->setEnabled(true);
   DetailsBox->SetDefinitions(ReadDetailDefinitions(ProjectFile(projectFileName)));
+  DetailsButton->setChecked(!DetailsBox->Definitions().empty());
   return true;
 }
 
@@ -270,6 +277,11 @@ void TCreateProjectForm::OKButtonClick() {
 }
 
 void TCreateProjectForm::CancelButtonClick() { reject(); }
+
+void TCreateProjectForm::DetailsButtonToggled(bool shown) {
+  DetailsBox->setVisible(shown);
+  setFixedSize(531, shown ? 400 : 170);
+}
 
 void TCreateProjectForm::reject() {
   ProjectName->setFocus();

@@ -40,6 +40,7 @@ class TCreateProjectForm final : public QDialog {
   void Browse3Click();
   void OKButtonClick();
   void CancelButtonClick();
+  void DetailsButtonToggled(bool shown);
   // Cancel, Esc and the close box: the focus back in the name field, nothing written.
   void reject() override;
 
@@ -59,6 +60,8 @@ class TCreateProjectForm final : public QDialog {
   QPushButton* Browse3;
   QLabel* Label5;
   QComboBox* CharsetComboBox;
+  // Shows the detail tables part, which makes the dialog taller; hidden it keeps its size.
+  QPushButton* DetailsButton;
   DetailTablesBox* DetailsBox;
   QPushButton* OKButton;
   QPushButton* CancelButton;

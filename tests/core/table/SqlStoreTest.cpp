@@ -2,6 +2,7 @@
 // a rowid, names checked against the database, connections of their own, passwords kept out of
 // messages.
 #include "TableTestSupport.h"
+#include "forming/DetailTables.h"
 #include "table/RecordInput.h"
 #include "table/SqlValues.h"
 
@@ -263,6 +264,34 @@ TEST_F(SqliteStore, RowsAreSelectedByKeyInOrder) {
   other->FieldByName("ITEM").SetAsString("PAD");
   other->Post();
   EXPECT_EQ(items({one, FieldValue::Text("a")}, 2), "new pen ink nib PAD ");
+}
+
+// A database detail table is not indexed at open: the master record's key, as the master holds
+// it, selects the rows, so a row added later shows at the next reading.
+TEST_F(SqliteStore, ADetailTableOfTheDatabaseGivesTheMasterRecordsRows) {
+  Sql({QStringLiteral("CREATE TABLE clients (ID INTEGER, NAME VARCHAR(10))"),
+       QStringLiteral("INSERT INTO clients VALUES (7, 'Ann'), (8, 'Bob')"),
+       QStringLiteral("CREATE TABLE orders (CLIENT INTEGER, POS INTEGER, ITEM VARCHAR(10))"),
+       QStringLiteral("INSERT INTO orders VALUES (7, 2, 'ink'), (8, 1, 'cap'), (7, 1, 'pen')")});
+  auto master = Open("clients");
+  DetailTables details;
+  details.Add({"ORDERS", "orders", {"CLIENT"}, {"ID"}, "POS"}, Open("orders"), *master);
+  const auto items = [&] {
+    std::vector<Record> rows;
+    details.ReadRows(0, *master, rows);
+    std::string text;
+    for (const Record& r : rows) text += std::get<std::string>(r.at(2).v) + " ";
+    return text;
+  };
+  master->First();
+  EXPECT_TRUE(details.RowsOf(0, *master).empty());
+  EXPECT_EQ(items(), "pen ink ");
+  master->Next();
+  EXPECT_EQ(items(), "cap ");
+  Sql({QStringLiteral("INSERT INTO orders VALUES (8, 0, 'new')")});
+  EXPECT_EQ(items(), "new cap ");
+  EXPECT_THROW(details.Add({"X", "orders", {"CLIENT"}, {"ID"}, "WHEN"}, Open("orders"), *master),
+               DetailError);
 }
 
 TEST_F(SqliteStore, TableNamesAreCheckedAndQuoted) {

@@ -69,6 +69,10 @@ class DetailTablesDialogTest final : public QObject {
     const QString orders = dir.filePath(QStringLiteral("orders.dbf"));
     f.prompts.paths.push_back(orders);
     QVERIFY(RunDialog(f.Action("ProjectProperties1"), d, [&] {
+      QVERIFY(!box->isVisible());  // a project without details: the dialog keeps its size
+      QCOMPARE(d->size(), QSize(531, 170));
+      Click(d->DetailsButton);
+      QVERIFY(box->isVisible());
       QCOMPARE(box->DetailList->count(), 0);
       // The master's fields are there before any detail table is chosen.
       QVERIFY(box->MasterKeyField->findText(QStringLiteral("NAME")) >= 0);
@@ -129,6 +133,7 @@ class DetailTablesDialogTest final : public QObject {
     QCOMPARE(FileBytes(project), withDetails);
 
     QVERIFY(RunDialog(f.Action("ProjectProperties1"), d, [&] {
+      QVERIFY(box->isVisible());
       QCOMPARE(box->DetailList->count(), 1);
       box->DetailList->setCurrentRow(0);
       QCOMPARE(box->DetailName->text(), QStringLiteral("ORDERS"));
