@@ -114,6 +114,8 @@ void MakeSqliteTables(const QString& dir) {
     q.addBindValue(0.5 + (i * 37 % 4000) * 1.25);
     q.exec();
   }
+  // A detail table's key is indexed in any database that is queried by it.
+  q.exec(QStringLiteral("CREATE INDEX orders_client ON orders (CLIENT_ID)"));
   db.commit();
   db.close();
   db = QSqlDatabase();
@@ -211,7 +213,9 @@ double Python(const QString& tables, const QString& out) {
   QProcess p;
   QElapsedTimer clock;
   clock.start();
-  p.start(QStringLiteral("python3"),
+  // Debian's interpreter, which the python3-dbf and python3-jinja2 packages install for; a
+  // python3 earlier on PATH (a version manager's) does not see them.
+  p.start(QStringLiteral("/usr/bin/python3"),
           {QStringLiteral(TSF_SOURCE_DIR "/bench/invoices/jinja_invoices.py"),
            tables + "/clients.dbf", tables + "/orders.dbf", out});
   if (!p.waitForFinished(600000) || p.exitCode() != 0) {

@@ -60,8 +60,12 @@ void DetailTables::Add(const DetailDefinition& definition, std::unique_ptr<Table
     throw DetailError("The detail table \"" + definition.name +
                       "\" needs as many master key fields as detail key fields");
   for (const std::string& key : definition.masterKeys) FieldIndex(master, key, "The master key field");
-  Detail detail{definition, std::move(table), {}};
-  Index(detail);
+  Detail detail{definition, std::move(table), {}, {}, -1};
+  for (const std::string& key : definition.detailKeys)
+    detail.keyFields.push_back(FieldIndex(*detail.table, key, "The detail key field"));
+  if (!AnsiTrim(definition.orderBy).empty())
+    detail.orderField = FieldIndex(*detail.table, definition.orderBy, "The order field");
+  if (!detail.table->SelectsByKey()) Index(detail);
   DetailSchema schema{AnsiUpper(AnsiTrim(definition.name)), {}};
   for (int i = 0; i < detail.table->FieldCount(); ++i)
     schema.fieldKeys.push_back(AnsiUpper(AnsiTrim(detail.table->Fields(i).FieldName())));
@@ -72,13 +76,11 @@ void DetailTables::Add(const DetailDefinition& definition, std::unique_ptr<Table
 
 void DetailTables::Index(Detail& detail) {
   TableEngine& table = *detail.table;
-  std::vector<int> fields;
-  for (const std::string& key : detail.definition.detailKeys)
-    fields.push_back(FieldIndex(table, key, "The detail key field"));
-  const bool ordered = !AnsiTrim(detail.definition.orderBy).empty();
+  std::vector<int> fields = detail.keyFields;
+  const bool ordered = detail.orderField >= 0;
   FieldType orderType = FieldType::ftString;
   if (ordered) {
-    fields.push_back(FieldIndex(table, detail.definition.orderBy, "The order field"));
+    fields.push_back(detail.orderField);
     orderType = table.FieldDefAt(fields.back()).type;
   }
   const std::size_t keys = detail.definition.detailKeys.size();
@@ -117,6 +119,18 @@ const std::vector<std::int64_t>& DetailTables::RowsOf(int index, TableEngine& ma
   }
   const auto it = detail.rows.find(KeyText({texts.begin(), texts.end()}));
   return it == detail.rows.end() ? kNone : it->second;
+}
+
+void DetailTables::ReadRows(int index, TableEngine& master, std::vector<Record>& out) {
+  Detail& detail = details_.at(static_cast<std::size_t>(index));
+  if (!detail.table->SelectsByKey()) return detail.table->ReadRecordsAt(RowsOf(index, master), out);
+  std::vector<FieldValue> values;
+  for (const std::string& key : detail.definition.masterKeys) {
+    const auto field = master.FindField(AnsiTrim(key));
+    if (!field) return out.clear();
+    values.push_back(field->Value());
+  }
+  detail.table->SelectByKey(detail.keyFields, values, detail.orderField, out);
 }
 
 }  // namespace tsf

@@ -1,7 +1,8 @@
 #pragma once
 // The detail tables of a project: tables whose rows belong to a record of the master table by
-// key fields, for the loops and totals of templates. Each is indexed once when it is added (key
-// to row positions, in the project's order), so the rows of one master record cost what they are,
+// key fields, for the loops and totals of templates. A table file is indexed once when it is
+// added (key to row positions, in the project's order); a database table is asked for a key's
+// rows with one prepared query. Either way the rows of one master record cost what they are,
 // whatever the table's size.
 #include "forming/TemplateLanguage.h"
 #include "table/TableEngine.h"
@@ -21,6 +22,7 @@ struct DetailDefinition {
   std::string tableName;  // a table file in table mode, a table of the database in database mode
   std::vector<std::string> detailKeys, masterKeys;  // matched in pairs
   std::string orderBy;                              // optional
+  bool operator==(const DetailDefinition&) const = default;
 };
 
 // A detail table that cannot be used: a key or order field it lacks, keys that do not pair.
@@ -48,14 +50,19 @@ class DetailTables final {
   const TableEngine& Table(int detail) const {
     return *details_.at(static_cast<std::size_t>(detail)).table;
   }
-  // The positions of the detail's rows that belong to the master's current record, in order.
+  // The positions of the detail's rows that belong to the master's current record, in order
+  // (none for a database table, which is not indexed).
   const std::vector<std::int64_t>& RowsOf(int detail, TableEngine& master);
+  // The detail's rows that belong to the master's current record, in order, read together.
+  void ReadRows(int detail, TableEngine& master, std::vector<Record>& out);
 
  private:
   struct Detail {
     DetailDefinition definition;
     std::unique_ptr<TableEngine> table;
-    std::unordered_map<std::string, std::vector<std::int64_t>> rows;
+    std::unordered_map<std::string, std::vector<std::int64_t>> rows;  // table files only
+    std::vector<int> keyFields;                                       // of the detail table
+    int orderField = -1;
   };
   void Index(Detail& detail);
 

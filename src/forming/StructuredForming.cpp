@@ -6,6 +6,7 @@
 #include "forming/TemplateCharset.h"
 
 #include <memory>
+#include <optional>
 
 namespace tsf {
 namespace {
@@ -28,7 +29,7 @@ int CompareDates(const QDateTime& a, const QDateTime& b) {
 struct Loop {
   std::size_t forPiece = 0;
   int detail = -1;
-  const std::vector<std::int64_t>* rows = nullptr;
+  const std::vector<Record>* rows = nullptr;
   std::size_t index = 0;
   std::unique_ptr<RecordInPlace> row;  // the detail table reads the row the loop stands on
 };
@@ -42,7 +43,9 @@ class Walker {
         bytes_(bytes),
         args_(compiled.utf8 ? std::string_view(compiled.tagTexts) : bytes),
         out_(out),
-        separator_(context.regional.decimalSeparator) {}
+        separator_(context.regional.decimalSeparator) {
+    if (context.details) rows_.resize(context.details->Schema().size());
+  }
 
   ~Walker() {
     while (!loops_.empty()) loops_.pop_back();  // rows given back in the order they were taken
@@ -90,10 +93,16 @@ class Walker {
     return p >= compiled_.pieces.size() ? compiled_.pieces.size() : Step(p, true);
   }
 
+  // The detail's rows of the master's current record, read once for the document.
+  const std::vector<Record>* RowsOf(int detail) {
+    if (detail < 0 || static_cast<std::size_t>(detail) >= rows_.size()) return nullptr;
+    auto& rows = rows_[static_cast<std::size_t>(detail)];
+    if (!rows) context_.details->ReadRows(detail, context_.table, rows.emplace());
+    return &*rows;
+  }
+
   std::size_t StartLoop(std::size_t p, const TagOp& op) {
-    const auto* rows = op.detail >= 0 && context_.details
-                           ? &context_.details->RowsOf(op.detail, context_.table)
-                           : nullptr;
+    const auto* rows = RowsOf(op.detail);
     if (!rows || rows->empty()) return std::min<std::size_t>(compiled_.pieces.size(), compiled_.end[p] + 1);
     loops_.push_back(Loop{p, op.detail, rows, 0, nullptr});
     StandOnRow(loops_.back());
@@ -114,8 +123,7 @@ class Walker {
   void StandOnRow(Loop& loop) {
     TableEngine& table = context_.details->Table(loop.detail);
     loop.row.reset();
-    table.ReadRecordAt((*loop.rows)[loop.index], record_);
-    loop.row = std::make_unique<RecordInPlace>(table, record_);
+    loop.row = std::make_unique<RecordInPlace>(table, (*loop.rows)[loop.index]);
   }
 
   // The innermost loop over the detail, or nothing outside every loop over it.
@@ -200,17 +208,15 @@ class Walker {
 
   // COUNT and SUM give 0 over no rows, the others nothing.
   Value TotalOf(const Operand& o) {
-    static const std::vector<std::int64_t> kNone;
-    const auto& rows = o.detail >= 0 && context_.details
-                           ? context_.details->RowsOf(o.detail, context_.table)
-                           : kNone;
+    static const std::vector<Record> kNone;
+    const std::vector<Record>* read = RowsOf(o.detail);
+    const std::vector<Record>& rows = read ? *read : kNone;
     if (o.total == Total::Count) return Value{std::to_string(rows.size()), FieldType::ftInteger, {}};
     if (o.field < 0) return o.total == Total::Sum ? Value{"0", FieldType::ftInteger, {}} : Value{};
     TableEngine& table = context_.details->Table(o.detail);
     std::vector<Value> values;
-    for (const std::int64_t position : rows) {
-      table.ReadRecordAt(position, record_);
-      const RecordInPlace row(table, record_);
+    for (const Record& record : rows) {
+      const RecordInPlace row(table, record);
       Value v = FieldValueOf(table, o.field);
       if (!AnsiTrim(v.text).empty()) values.push_back(std::move(v));
     }
@@ -308,7 +314,7 @@ class Walker {
   std::string& out_;
   char separator_;
   std::vector<Loop> loops_;
-  Record record_;
+  std::vector<std::optional<std::vector<Record>>> rows_;  // by detail, once read
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "base/AnsiText.h"
 
+#include <algorithm>
+
 namespace tsf {
 namespace {
 
@@ -43,18 +45,59 @@ std::vector<DetailDefinition> ReadDetailDefinitions(const ProjectFile& file) {
 }
 
 std::vector<IniValue> DetailDefinitionValues(const std::vector<DetailDefinition>& definitions,
-                                       std::deque<std::string>& storage) {
+                                             std::deque<std::string>& storage,
+                                             const std::vector<std::string>& previous) {
   std::vector<std::string> names;
   for (const DetailDefinition& definition : definitions) names.push_back(definition.name);
-  std::vector<IniValue> values{{kDetails, "Names", JoinList(names)}};
+  std::vector<IniValue> values;
+  for (const std::string& name : previous) {
+    const bool kept = std::any_of(names.begin(), names.end(),
+                                  [&](const std::string& n) { return SameName(n, name); });
+    if (!kept) values.push_back({storage.emplace_back(SectionOf(name)), "", "", true});
+  }
+  if (definitions.empty()) {
+    if (!previous.empty()) values.push_back({kDetails, "", "", true});
+    return values;
+  }
+  values.push_back({kDetails, "Names", JoinList(names)});
   for (const DetailDefinition& definition : definitions) {
     const std::string_view section = storage.emplace_back(SectionOf(definition.name));
     values.push_back({section, "TableFilename", definition.tableName});
     values.push_back({section, "DetailKey", JoinList(definition.detailKeys)});
     values.push_back({section, "MasterKey", JoinList(definition.masterKeys)});
-    values.push_back({section, "OrderBy", definition.orderBy});
+    values.push_back({section, "OrderBy", definition.orderBy, definition.orderBy.empty()});
   }
   return values;
+}
+
+std::optional<QString> CheckDetailDefinition(const DetailDefinition& definition,
+                                             const std::vector<DetailDefinition>& others) {
+  const std::string_view name = AnsiTrim(definition.name);
+  if (name.empty() || AnsiTrim(definition.tableName).empty() || definition.detailKeys.empty() ||
+      definition.detailKeys.size() != definition.masterKeys.size())
+    return QStringLiteral(
+        "A detail table needs a name, a table and at least one pair of key fields.");
+  if (name.find_first_of(";[]") != std::string_view::npos || HoldsLineBreak(name))
+    return QStringLiteral("The name of a detail table may not hold \";\", \"[\" or \"]\".");
+  for (const DetailDefinition& other : others)
+    if (SameName(AnsiTrim(other.name), name))
+      return QStringLiteral("There is a detail table named \"%1\" already.").arg(FromAnsi(name));
+  return std::nullopt;
+}
+
+std::vector<std::string> TableFieldNames(const std::string& databaseName,
+                                         const std::string& tableName) {
+  std::vector<std::string> names;
+  try {
+    TableEngine table;
+    table.SetDatabaseName(std::string(AnsiTrim(databaseName)));
+    table.SetTableName(std::string(AnsiTrim(tableName)));
+    table.Open();
+    for (int i = 0; i < table.FieldCount(); ++i) names.push_back(table.Fields(i).FieldName());
+  } catch (const std::exception&) {
+    names.clear();
+  }
+  return names;
 }
 
 std::optional<DetailOpenError> OpenDetails(const ProjectFile& file,

@@ -114,6 +114,19 @@ void SetValue(std::vector<std::string>& lines, std::string_view section, std::st
   lines.push_back(std::move(line));
 }
 
+// Takes out a key's line, or a whole section from its header to the next one.
+void EraseValue(std::vector<std::string>& lines, std::string_view section, std::string_view key) {
+  const Location at = Find(lines, section, key);
+  if (at.section < 0) return;
+  if (!key.empty()) {
+    if (at.key >= 0) lines.erase(lines.begin() + at.key);
+    return;
+  }
+  auto end = lines.begin() + at.section + 1;
+  while (end != lines.end() && !SectionName(*end)) ++end;
+  lines.erase(lines.begin() + at.section, end);
+}
+
 }  // namespace
 
 ProjectFile::ProjectFile(std::string path) : path_(std::move(path)) {}
@@ -140,7 +153,12 @@ void ProjectFile::Write(const std::vector<IniValue>& values) {
   if (ReadWholeFile(path_, content) == ReadResult::Failed)
     throw ProjectFileError("Unable to write to " + path_);
   auto lines = SplitLines(content);
-  for (const IniValue& v : values) SetValue(lines, v.section, v.key, v.value);
+  for (const IniValue& v : values) {
+    if (v.erase)
+      EraseValue(lines, v.section, v.key);
+    else
+      SetValue(lines, v.section, v.key, v.value);
+  }
   std::string out;
   for (const auto& line : lines) out.append(line).append("\r\n");
   if (!ReplaceFile(path_, out)) throw ProjectFileError("Unable to write to " + path_);

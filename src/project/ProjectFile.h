@@ -13,11 +13,13 @@ class ProjectFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One value to write: section, key and the value's text.
+// One value to write: section, key and the value's text. With `erase` the key's line goes
+// instead, or with an empty key the whole section.
 struct IniValue {
   std::string_view section;
   std::string_view key;
   std::string value;
+  bool erase = false;
 };
 IniValue BoolValue(std::string_view section, std::string_view key, bool value);  // "1" or "0"
 

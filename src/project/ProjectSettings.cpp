@@ -64,7 +64,8 @@ std::string NewProjectPath(std::string_view chosen) {
   return path;
 }
 
-void WriteProjectSettings(ProjectFile& file, const ProjectSettings& s) {
+void WriteProjectSettings(ProjectFile& file, const ProjectSettings& s,
+                          const std::vector<IniValue>& more) {
   std::vector<IniValue> values{{"Project", "Name", std::string(AnsiTrim(s.name))},
                                BoolValue("DataStorage", "IsTable", s.isTable),
                                {"DataStorage", "DatabaseFilename", s.databaseName},
@@ -72,6 +73,7 @@ void WriteProjectSettings(ProjectFile& file, const ProjectSettings& s) {
                                {"DocumentTemplate", "Filename", s.templates},
                                BoolValue("Charset", "IsDOS", s.isDos)};
   if (s.javaScript) values.push_back(JavaScriptValue(*s.javaScript));
+  values.insert(values.end(), more.begin(), more.end());
   file.Write(values);
 }
 

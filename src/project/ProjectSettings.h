@@ -38,7 +38,8 @@ std::string SuggestedProjectFileName(std::string_view projectName);
 std::string NewProjectPath(std::string_view chosen);
 
 // The six values, in their order, in one write: the name trimmed, the other texts as typed;
-// then the script setting when it has a value.
-void WriteProjectSettings(ProjectFile& file, const ProjectSettings& settings);
+// then the script setting when it has a value, then `more`.
+void WriteProjectSettings(ProjectFile& file, const ProjectSettings& settings,
+                          const std::vector<IniValue>& more = {});
 
 }  // namespace tsf

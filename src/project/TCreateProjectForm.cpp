@@ -2,6 +2,8 @@
 
 #include "base/AnsiText.h"
 #include "base/FixedDialog.h"
+#include "project/DetailTablesBox.h"
+#include "project/ProjectDetails.h"
 #include "table/SqliteFile.h"
 
 #include <QCheckBox>
@@ -99,6 +101,16 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QW
   CharsetComboBox->addItems(
       {QStringLiteral("Windows charset"), QStringLiteral("Dos charset (rus.)")});
   CharsetComboBox->setCurrentIndex(0);
+  DetailsBox = new DetailTablesBox(
+      prompts_,
+      [this] {
+        return MasterSource{!IsDatabaseCheckBox->isChecked(), ToPath(DatabaseName->text()),
+                            ToPath(TableName->text())};
+      },
+      this);
+  DetailsBox->setVisible(false);
+  DetailsButton = Button(this, "DetailsButton", "D&etail tables >>", nullptr);
+  DetailsButton->setCheckable(true);
   OKButton = Button(this, "OKButton", "&OK", nullptr);
   OKButton->setDefault(true);
   CancelButton = Button(this, "CancelButton", "&Cancel", nullptr);
@@ -109,6 +121,7 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QW
   connect(Browse3, &QPushButton::clicked, this, &TCreateProjectForm::Browse3Click);
   connect(OKButton, &QPushButton::clicked, this, &TCreateProjectForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TCreateProjectForm::CancelButtonClick);
+  connect(DetailsButton, &QPushButton::toggled, this, &TCreateProjectForm::DetailsButtonToggled);
 
   FormOpenDialog = {QStringLiteral("Open file"), {}, QString::fromLatin1(kTableFilter), {}};
   // No overwrite question: an existing project file gets the six values, its other lines kept.
@@ -133,12 +146,14 @@ TCreateProjectForm::TCreateProjectForm(Prompts& prompts, ShowError showError, QW
   grid->addWidget(HTMLFileName, 4, 1);
   grid->addWidget(Browse3, 4, 2);
   grid->addWidget(Label5, 5, 0);
+  grid->addWidget(CharsetComboBox, 5, 1, Qt::AlignLeft);
+  grid->addWidget(DetailsBox, 6, 0, 1, 3);
   auto* last = new QHBoxLayout;
-  last->addWidget(CharsetComboBox);
+  last->addWidget(DetailsButton);
   last->addStretch();
   last->addWidget(OKButton);
-  grid->addLayout(last, 5, 1);
-  grid->addWidget(CancelButton, 5, 2);
+  grid->addLayout(last, 7, 1);
+  grid->addWidget(CancelButton, 7, 2);
 }
 
 void TCreateProjectForm::PrepareCreate() {
@@ -157,6 +172,8 @@ void TCreateProjectForm::PrepareCreate() {
   HTMLFileName->clear();
   JavaScriptCheckBox->setChecked(false);
   javaScriptInFile_ = false;
+  DetailsBox->SetDefinitions({});
+  DetailsButton->setChecked(false);
 }
 
 bool TCreateProjectForm::PrepareProperties(const std::string& projectFileName) {
@@ -181,6 +198,8 @@ bool TCreateProjectForm::PrepareProperties(const std::string& projectFileName) {
   JavaScriptCheckBox->setChecked(settings->javaScript.value_or(false));
   javaScriptInFile_ = settings->javaScript.has_value();
   Browse2->setEnabled(true);
+  DetailsBox->SetDefinitions(ReadDetailDefinitions(ProjectFile(projectFileName)));
+  DetailsButton->setChecked(!DetailsBox->Definitions().empty());
   return true;
 }
 
@@ -246,7 +265,8 @@ void TCreateProjectForm::OKButtonClick() {
   bool written = false;
   ReportErrors(showError_, [&] {
     ProjectFile file(*target);
-    WriteProjectSettings(file, settings);
+    std::deque<std::string> storage;
+    WriteProjectSettings(file, settings, DetailValues(*target, storage));
     written = true;
   });
   if (!written) return;  // the error box said why; the dialog stays
@@ -257,6 +277,11 @@ void TCreateProjectForm::OKButtonClick() {
 }
 
 void TCreateProjectForm::CancelButtonClick() { reject(); }
+
+void TCreateProjectForm::DetailsButtonToggled(bool shown) {
+  DetailsBox->setVisible(shown);
+  setFixedSize(531, shown ? 400 : 170);
+}
 
 void TCreateProjectForm::reject() {
   ProjectName->setFocus();
@@ -274,6 +299,16 @@ ProjectSettings TCreateProjectForm::ReadControls() const {
   if (JavaScriptCheckBox->isChecked() || javaScriptInFile_)
     s.javaScript = JavaScriptCheckBox->isChecked();
   return s;
+}
+
+std::vector<IniValue> TCreateProjectForm::DetailValues(const std::string& target,
+                                                      std::deque<std::string>& storage) {
+  const std::vector<DetailDefinition> inFile = ReadDetailDefinitions(ProjectFile(target));
+  const std::vector<DetailDefinition>& shown = DetailsBox->Definitions();
+  if (shown == inFile) return {};
+  std::vector<std::string> names;
+  for (const DetailDefinition& d : inFile) names.push_back(d.name);
+  return DetailDefinitionValues(shown, storage, names);
 }
 
 std::optional<std::string> TCreateProjectForm::TargetFile(const ProjectSettings& settings) {

@@ -5,6 +5,7 @@
 #include "project/ProjectSettings.h"
 
 #include <QDialog>
+#include <deque>
 #include <string>
 
 class QCheckBox;
@@ -14,6 +15,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace tsf {
+
+class DetailTablesBox;
 
 class TCreateProjectForm final : public QDialog {
   Q_OBJECT
@@ -37,6 +40,7 @@ class TCreateProjectForm final : public QDialog {
   void Browse3Click();
   void OKButtonClick();
   void CancelButtonClick();
+  void DetailsButtonToggled(bool shown);
   // Cancel, Esc and the close box: the focus back in the name field, nothing written.
   void reject() override;
 
@@ -56,6 +60,9 @@ class TCreateProjectForm final : public QDialog {
   QPushButton* Browse3;
   QLabel* Label5;
   QComboBox* CharsetComboBox;
+  // Shows the detail tables part, which makes the dialog taller; hidden it keeps its size.
+  QPushButton* DetailsButton;
+  DetailTablesBox* DetailsBox;
   QPushButton* OKButton;
   QPushButton* CancelButton;
 
@@ -66,6 +73,8 @@ class TCreateProjectForm final : public QDialog {
 
  private:
   ProjectSettings ReadControls() const;
+  // The detail sections to write over `target`: none when the list is what the file holds.
+  std::vector<IniValue> DetailValues(const std::string& target, std::deque<std::string>& storage);
   void ShowDataSource(bool isTable, const char* tableHint);
   // Where OK writes: the save dialog's choice, or the open project's file.
   std::optional<std::string> TargetFile(const ProjectSettings& settings);

@@ -1,10 +1,12 @@
 #include "table/DbfBackend.h"
 
+
 #include "table/DbfFields.h"
 #include "table/DbfLayout.h"
 #include "table/DbtMemo.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -85,10 +87,14 @@ std::string MemoPath(const std::string& path) {
 class DbfTable final : public TableBackend {
  public:
   explicit DbfTable(const std::string& path);
+  ~DbfTable() override;
+  DbfTable(const DbfTable&) = delete;
+  DbfTable& operator=(const DbfTable&) = delete;
 
   const std::vector<FieldDef>& Fields() const override { return fields_; }
   std::int64_t RecordCount() override { return LiveCount(); }
   void ReadRecord(std::int64_t index, Record& out) override;
+  void ReadRecords(const std::vector<std::int64_t>& positions, std::vector<Record>& out) override;
   std::int64_t Scan(std::int64_t first, const std::vector<int>& fields,
                     const ScanVisitor& visit) override;
   std::int64_t AppendRecord(const Record& values) override;
@@ -115,7 +121,12 @@ class DbfTable final : public TableBackend {
   std::int64_t physicalCount_ = 0;
   bool hasDeleted_ = false;
   std::vector<std::uint32_t> live_;  // physical numbers of the live records, once one is deleted
+  int readFd_ = -1;                  // for reading records together, opened when first needed
 };
+
+DbfTable::~DbfTable() {
+  if (readFd_ >= 0) ::close(readFd_);
+}
 
 DbfTable::DbfTable(const std::string& path) : path_(path), layout_(ReadDbfLayout(path)) {
   for (const DbfColumn& c : layout_.columns) fields_.push_back(DbfFieldDef(c));
@@ -193,6 +204,35 @@ void DbfTable::ReadRecord(std::int64_t index, Record& out) {
   out.resize(fields_.size());
   for (std::size_t i = 0; i < fields_.size(); ++i)
     out[i] = ParseDbfValue(layout_.columns[i], fields_[i], raw, memo_.get());
+}
+
+// Straight from the file in the file's order, each record with one read and no seek of the
+// shared stream (which rereads a whole buffer each time); every change is on disk already.
+void DbfTable::ReadRecords(const std::vector<std::int64_t>& positions, std::vector<Record>& out) {
+  if (readFd_ < 0) readFd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (readFd_ < 0) throw TableError("Cannot read table " + path_ + ": " + std::strerror(errno));
+  std::vector<std::pair<std::int64_t, std::size_t>> inFileOrder;
+  inFileOrder.reserve(positions.size());
+  for (std::size_t k = 0; k < positions.size(); ++k)
+    inFileOrder.emplace_back(Physical(positions[k]), k);
+  std::sort(inFileOrder.begin(), inFileOrder.end());
+  const std::size_t length = static_cast<std::size_t>(layout_.recordLength);
+  std::vector<char> raw(length);
+  out.resize(positions.size());
+  for (const auto& [physical, k] : inFileOrder) {
+    const off_t at =
+        static_cast<off_t>(layout_.headerLength + physical * static_cast<std::int64_t>(length));
+    if (::pread(readFd_, raw.data(), length, at) != static_cast<ssize_t>(length))
+      throw TableError("Cannot read table " + path_);
+    Record& record = out[k];
+    record.resize(fields_.size());
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (const auto text = DbfStoredText(layout_.columns[i], raw.data()))
+        AssignText(record[i], *text);
+      else
+        record[i] = ParseDbfValue(layout_.columns[i], fields_[i], raw.data(), memo_.get());
+    }
+  }
 }
 
 // Large blocks read straight from the file, and of each record only the listed fields: a text

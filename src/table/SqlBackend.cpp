@@ -59,6 +59,9 @@ class SqlTable final : public TableBackend {
   void UpdateRecord(std::int64_t index, const Record& values) override;
   void DeleteRecord(std::int64_t index) override;
   bool IsDatabase() const override { return true; }
+  bool SelectsByKey() const override { return true; }
+  void SelectByKey(const std::vector<int>& keys, const std::vector<FieldValue>& values, int order,
+                   std::vector<Record>& out) override;
 
  private:
   QSqlDatabase Db() const { return QSqlDatabase::database(connection_.name, false); }
@@ -113,6 +116,12 @@ class SqlTable final : public TableBackend {
   std::int64_t windowStart_ = 0;
   std::vector<Record> window_;
   std::vector<std::int64_t> windowKeys_;
+
+  // The selection by key, prepared once for the key and order fields it was asked for.
+  QSqlQuery byKey_;
+  std::vector<int> byKeyFields_;
+  int byKeyOrder_ = -1;
+  bool byKeyPrepared_ = false;
 };
 
 SqlTable::SqlTable(const QString& driver, const QString& databaseName, const std::string& shown,
@@ -500,6 +509,45 @@ std::int64_t SqlTable::Scan(std::int64_t first, const std::vector<int>& fields,
   }
   if (!count_) count_ = index;
   return -1;
+}
+
+// One query a key, prepared once, so the database's index on the key finds the rows. A text key
+// is compared trimmed, as the file tables' index compares it; a null key matches nothing.
+void SqlTable::SelectByKey(const std::vector<int>& keys, const std::vector<FieldValue>& values,
+                           int order, std::vector<Record>& out) {
+  out.clear();
+  for (const FieldValue& value : values)
+    if (value.IsNull()) return;
+  if (!byKeyPrepared_ || byKeyFields_ != keys || byKeyOrder_ != order) {
+    QStringList terms;
+    for (int k : keys) terms << columns_.at(k) + QStringLiteral(" = ?");
+    const QString ordered =
+        order >= 0 ? columns_.at(order) + QStringLiteral(", ") + orderBy_ : orderBy_;
+    byKey_ = QSqlQuery(Db());
+    byKey_.setForwardOnly(true);
+    if (!byKey_.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                            .arg(columns_.join(QStringLiteral(", ")), table_,
+                                 terms.join(QStringLiteral(" AND ")), ordered)))
+      Fail("Cannot read table " + ToAnsi(tableName_), byKey_.lastError());
+    byKeyFields_ = keys;
+    byKeyOrder_ = order;
+    byKeyPrepared_ = true;
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    FieldValue value = values[k];
+    if (auto* text = std::get_if<std::string>(&value.v)) *text = std::string(AnsiTrim(*text));
+    const FieldType type = fields_.at(static_cast<std::size_t>(keys[k])).type;
+    byKey_.bindValue(static_cast<int>(k), ValueToSql(value, type, sqlite_));
+  }
+  if (!byKey_.exec()) Fail("Table " + ToAnsi(tableName_), byKey_.lastError());
+  const int n = static_cast<int>(fields_.size());
+  while (byKey_.next()) {
+    Record& r = out.emplace_back(fields_.size());
+    for (int i = 0; i < n; ++i)
+      SqlToValueInto(byKey_.value(i), fields_[static_cast<std::size_t>(i)].type,
+                     r[static_cast<std::size_t>(i)]);
+  }
+  byKey_.finish();
 }
 
 std::int64_t SqlTable::AppendRecord(const Record& values) {

@@ -81,6 +81,16 @@ class TableBackend {
   using ScanVisitor = std::function<bool(std::int64_t index, const Record& values)>;
   virtual std::int64_t Scan(std::int64_t first, const std::vector<int>& fields,
                             const ScanVisitor& visit);
+  // Reads the records at `positions` (0-based, any order) into `out`, out[k] being record
+  // positions[k]. Stores override it to read several records with fewer requests.
+  virtual void ReadRecords(const std::vector<std::int64_t>& positions, std::vector<Record>& out);
+  // Whether the store finds the records whose key fields hold given values itself (a database
+  // query on its own indexes), so that no index of positions needs to be kept for it.
+  virtual bool SelectsByKey() const { return false; }
+  // The records whose fields `keys` equal `values` (matched in pairs), ordered by field `order`
+  // (-1 for none) and then in the store's order. Only for a store that SelectsByKey.
+  virtual void SelectByKey(const std::vector<int>& keys, const std::vector<FieldValue>& values,
+                           int order, std::vector<Record>& out);
   // Stores a new record; returns its position in the store's order.
   virtual std::int64_t AppendRecord(const Record& values) = 0;
   virtual void UpdateRecord(std::int64_t index, const Record& values) = 0;

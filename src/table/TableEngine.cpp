@@ -231,6 +231,17 @@ std::int64_t TableBackend::Scan(std::int64_t first, const std::vector<int>& fiel
   return -1;
 }
 
+void TableBackend::ReadRecords(const std::vector<std::int64_t>& positions,
+                               std::vector<Record>& out) {
+  out.resize(positions.size());
+  for (std::size_t k = 0; k < positions.size(); ++k) ReadRecord(positions[k], out[k]);
+}
+
+void TableBackend::SelectByKey(const std::vector<int>&, const std::vector<FieldValue>&, int,
+                               std::vector<Record>&) {
+  throw TableError("The table cannot select records by key");
+}
+
 // ---- TableEngine -------------------------------------------------------------------------
 
 // The table's options and regional settings as they are at each open.
@@ -426,6 +437,22 @@ void TableEngine::ReadRecordAt(std::int64_t index, Record& out) {
   CheckActive();
   backend_->ReadRecord(index, out);
   out.resize(backend_->Fields().size());
+}
+
+void TableEngine::ReadRecordsAt(const std::vector<std::int64_t>& positions,
+                                std::vector<Record>& out) {
+  CheckActive();
+  backend_->ReadRecords(positions, out);
+  for (Record& record : out) record.resize(backend_->Fields().size());
+}
+
+bool TableEngine::SelectsByKey() const { return backend_ && backend_->SelectsByKey(); }
+
+void TableEngine::SelectByKey(const std::vector<int>& keys, const std::vector<FieldValue>& values,
+                              int order, std::vector<Record>& out) {
+  CheckActive();
+  backend_->SelectByKey(keys, values, order, out);
+  for (Record& record : out) record.resize(backend_->Fields().size());
 }
 
 RecordInPlace::RecordInPlace(TableEngine& table, Record record) : table_(table) {

@@ -137,6 +137,14 @@ class TableEngine {
   // Reads the record at `index` as stored, without moving the cursor: no event fires and nothing
   // is posted.
   void ReadRecordAt(std::int64_t index, Record& out);
+  // The records at `positions` as stored, read together; out[k] is record positions[k].
+  void ReadRecordsAt(const std::vector<std::int64_t>& positions, std::vector<Record>& out);
+  // Whether the store itself selects records by key values (a database table), and the
+  // selection: the records whose fields `keys` equal `values`, ordered by field `order` (-1 for
+  // none), then in the store's order.
+  bool SelectsByKey() const;
+  void SelectByKey(const std::vector<int>& keys, const std::vector<FieldValue>& values, int order,
+                   std::vector<Record>& out);
   // The text form (as AsString) of the fields listed, record by record from `first` on, as
   // stored, without moving the cursor. `visit` gets the record's position and one text a listed
   // field, valid during the call; it returns false to stop. Returns the position it stopped on,

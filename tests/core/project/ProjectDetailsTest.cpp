@@ -88,6 +88,33 @@ TEST_F(ProjectDetailsTest, SurviveTheSixValuesBeingRewritten) {
                 "[DocumentTemplate]\r\nFilename=a.htm\r\n[Charset]\r\nIsDOS=0\r\n");
 }
 
+TEST(DetailDefinitionCheck, RefusesWhatTheFileCouldNotKeep) {
+  const std::vector<DetailDefinition> others{{"Orders", "o.dbf", {"A"}, {"B"}, ""}};
+  const struct {
+    DetailDefinition definition;
+    const char* refusal;  // empty: taken
+  } cases[] = {
+      {{"Pay", "p.dbf", {"C"}, {"ID"}, ""}, ""},
+      {{"Pay", "p.dbf", {"C", "Y"}, {"ID", "Y"}, "POS"}, ""},
+      {{" ", "p.dbf", {"C"}, {"ID"}, ""}, "needs a name"},
+      {{"Pay", "", {"C"}, {"ID"}, ""}, "needs a name"},
+      {{"Pay", "p.dbf", {}, {}, ""}, "needs a name"},
+      {{"Pay", "p.dbf", {"C", "Y"}, {"ID"}, ""}, "needs a name"},
+      {{"Pay;Cash", "p.dbf", {"C"}, {"ID"}, ""}, "may not hold"},
+      {{"Pay]", "p.dbf", {"C"}, {"ID"}, ""}, "may not hold"},
+      {{"ORDERS", "p.dbf", {"C"}, {"ID"}, ""}, "named \"ORDERS\" already"},
+  };
+  for (const auto& c : cases) {
+    const auto refusal = CheckDetailDefinition(c.definition, others);
+    if (*c.refusal == '\0') {
+      EXPECT_FALSE(refusal) << c.definition.name;
+    } else {
+      ASSERT_TRUE(refusal) << c.definition.name;
+      EXPECT_TRUE(refusal->contains(QString::fromUtf8(c.refusal))) << refusal->toStdString();
+    }
+  }
+}
+
 TEST_F(ProjectDetailsTest, OpenBesideTheMasterAndKeepTheirOrder) {
   MakeTables();
   ProjectFile file(Put("p.tsf", "[DataStorage]\r\nIsTable=1\r\n"));
@@ -99,8 +126,15 @@ TEST_F(ProjectDetailsTest, OpenBesideTheMasterAndKeepTheirOrder) {
   ASSERT_FALSE(OpenDetails(file, {definition}, master, RegionalSettings::Fixed(), details));
   EXPECT_EQ(details.Schema().at(0).name, "ORDERS");
   EXPECT_EQ(details.RowsOf(0, master), (std::vector<std::int64_t>{1, 3, 0}));
+  std::vector<Record> rows;
+  details.ReadRows(0, master, rows);
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    EXPECT_EQ(rows[k][1], FieldValue::Integer(static_cast<std::int64_t>(k + 1)));
   master.Next();
   EXPECT_TRUE(details.RowsOf(0, master).empty());
+  details.ReadRows(0, master, rows);
+  EXPECT_TRUE(rows.empty());
 
   const struct {
     DetailDefinition definition;

@@ -2,6 +2,7 @@
 // a rowid, names checked against the database, connections of their own, passwords kept out of
 // messages.
 #include "TableTestSupport.h"
+#include "forming/DetailTables.h"
 #include "table/RecordInput.h"
 #include "table/SqlValues.h"
 
@@ -223,6 +224,74 @@ TEST_F(SqliteStore, ATableWithoutRowidIsOrderedAndChangedByItsKey) {
   for (again->First(); !again->Eof(); again->Next())
     rows += again->FieldByName("CODE").AsString() + again->FieldByName("N").AsString() + " ";
   EXPECT_EQ(rows, "aa b20 c3 ");
+}
+
+// The rows of one key, as a detail table gives them: matched in pairs, in the order field's
+// order and then the table's, a text key trimmed, a null key matching nothing; a row added or
+// changed through another table shows at the next selection.
+TEST_F(SqliteStore, RowsAreSelectedByKeyInOrder) {
+  Sql({QStringLiteral("CREATE TABLE orders (CLIENT INTEGER, CODE VARCHAR(5), POS INTEGER, "
+                      "ITEM VARCHAR(10))"),
+       QStringLiteral("CREATE INDEX orders_client ON orders (CLIENT, CODE)"),
+       QStringLiteral("INSERT INTO orders VALUES (1, 'a', 3, 'pad'), (2, 'a', 1, 'other'), "
+                      "(1, 'a', 1, 'pen'), (1, 'b', 1, 'cap'), (1, 'a', 2, 'ink'), "
+                      "(1, 'a', 2, 'nib')")});
+  auto orders = Open("orders");
+  ASSERT_TRUE(orders->SelectsByKey());
+  const auto items = [&](std::vector<FieldValue> key, int order) {
+    std::vector<Record> rows;
+    orders->SelectByKey({0, 1}, key, order, rows);
+    std::string text;
+    for (const Record& r : rows) text += std::get<std::string>(r.at(3).v) + " ";
+    return text;
+  };
+  const FieldValue one = FieldValue::Integer(1);
+  EXPECT_EQ(items({one, FieldValue::Text("a")}, 2), "pen ink nib pad ");
+  EXPECT_EQ(items({one, FieldValue::Text(" a  ")}, -1), "pad pen ink nib ");
+  EXPECT_EQ(items({one, FieldValue::Text("b")}, 2), "cap ");
+  EXPECT_EQ(items({FieldValue::Integer(3), FieldValue::Text("a")}, 2), "");
+  EXPECT_EQ(items({one, FieldValue::Null()}, 2), "");
+
+  auto other = Open("orders");
+  other->Append();
+  other->FieldByName("CLIENT").SetAsInteger(1);
+  other->FieldByName("CODE").SetAsString("a");
+  other->FieldByName("POS").SetAsInteger(0);
+  other->FieldByName("ITEM").SetAsString("new");
+  other->Post();
+  other->First();
+  other->Edit();
+  other->FieldByName("ITEM").SetAsString("PAD");
+  other->Post();
+  EXPECT_EQ(items({one, FieldValue::Text("a")}, 2), "new pen ink nib PAD ");
+}
+
+// A database detail table is not indexed at open: the master record's key, as the master holds
+// it, selects the rows, so a row added later shows at the next reading.
+TEST_F(SqliteStore, ADetailTableOfTheDatabaseGivesTheMasterRecordsRows) {
+  Sql({QStringLiteral("CREATE TABLE clients (ID INTEGER, NAME VARCHAR(10))"),
+       QStringLiteral("INSERT INTO clients VALUES (7, 'Ann'), (8, 'Bob')"),
+       QStringLiteral("CREATE TABLE orders (CLIENT INTEGER, POS INTEGER, ITEM VARCHAR(10))"),
+       QStringLiteral("INSERT INTO orders VALUES (7, 2, 'ink'), (8, 1, 'cap'), (7, 1, 'pen')")});
+  auto master = Open("clients");
+  DetailTables details;
+  details.Add({"ORDERS", "orders", {"CLIENT"}, {"ID"}, "POS"}, Open("orders"), *master);
+  const auto items = [&] {
+    std::vector<Record> rows;
+    details.ReadRows(0, *master, rows);
+    std::string text;
+    for (const Record& r : rows) text += std::get<std::string>(r.at(2).v) + " ";
+    return text;
+  };
+  master->First();
+  EXPECT_TRUE(details.RowsOf(0, *master).empty());
+  EXPECT_EQ(items(), "pen ink ");
+  master->Next();
+  EXPECT_EQ(items(), "cap ");
+  Sql({QStringLiteral("INSERT INTO orders VALUES (8, 0, 'new')")});
+  EXPECT_EQ(items(), "new cap ");
+  EXPECT_THROW(details.Add({"X", "orders", {"CLIENT"}, {"ID"}, "WHEN"}, Open("orders"), *master),
+               DetailError);
 }
 
 TEST_F(SqliteStore, TableNamesAreCheckedAndQuoted) {

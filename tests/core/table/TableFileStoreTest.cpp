@@ -65,6 +65,41 @@ TEST_F(DbfStore, DeletedRecordsAreSkippedButStayInTheFile) {
   DBFClose(h);
 }
 
+// Records read together, in any order and past deleted ones, are the records read one by one.
+TEST_F(DbfStore, RecordsReadTogetherAreTheRecordsAtTheirPositions) {
+  CreateDbfTable(path_, {{"NAME", 'C', 10}, {"N", 'N', 4}, {"DAY", 'D'}, {"OK", 'L'}});
+  auto t = OpenEngine("", path_);
+  for (int i = 0; i < 6; ++i) {
+    t->Append();
+    t->FieldByName("NAME").SetAsString("r" + std::to_string(i));
+    t->FieldByName("N").SetAsInteger(i * 10);
+    if (i % 2) t->FieldByName("DAY").SetAsDateTime(QDateTime(QDate(2024, 1, i + 1), QTime()));
+    t->FieldByName("OK").SetAsBoolean(i % 3 == 0);
+    t->Post();
+  }
+  t->First();
+  t->Next();
+  t->Delete();  // r1
+  t->MoveTo(3);
+  t->Edit();
+  t->FieldByName("NAME").SetAsString("changed");
+  t->Post();
+  auto reader = OpenEngine("", path_);
+
+  const std::vector<std::int64_t> positions{4, 0, 3, 3, 1};
+  std::vector<Record> together;
+  reader->ReadRecordsAt(positions, together);
+  ASSERT_EQ(together.size(), positions.size());
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    Record alone;
+    reader->ReadRecordAt(positions[k], alone);
+    EXPECT_EQ(together[k], alone) << k;
+  }
+  EXPECT_EQ(together[2][0], FieldValue::Text("changed"));
+  EXPECT_EQ(together[1][0], FieldValue::Text("r0"));
+  EXPECT_THROW(reader->ReadRecordsAt({9}, together), TableError);
+}
+
 TEST_F(DbfStore, APostThatReturnedIsInTheFile) {
   CreateDbfTable(path_, {{"NAME", 'C', 10}, {"N", 'N', 5}, {"NOTE", 'M'}});
   auto writer = OpenEngine("", path_);
