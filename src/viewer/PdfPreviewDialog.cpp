@@ -1,5 +1,6 @@
 #include "viewer/PdfPreviewDialog.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPageSetupDialog>
@@ -26,20 +27,10 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray& pdf, QPrinter& printer, Rel
     : QDialog(parent), printer_(printer), relayout_(std::move(relayout)) {
   setObjectName(QStringLiteral("PrintPreviewForm"));
   setWindowTitle(QStringLiteral("Print preview"));
-  document_ = new QPdfDocument(this);
-  view_ = new QPdfView(this);
-  view_->setObjectName(QStringLiteral("PreviewView"));
-  view_->setDocument(document_);
-  view_->setPageMode(QPdfView::PageMode::MultiPage);
-  view_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->setMenuBar(BuildToolBar());
-  layout->addWidget(view_);
-  connect(view_->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
-          &PdfPreviewDialog::UpdatePageLabel);
-  connect(document_, &QPdfDocument::pageCountChanged, this, &PdfPreviewDialog::UpdatePageLabel);
+  layout_ = new QVBoxLayout(this);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  layout_->setMenuBar(BuildToolBar());
   if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
     const QSize room = screen->availableGeometry().size();
     resize(std::min(room.width(), room.height() * 3 / 4), room.height() * 7 / 8);
@@ -100,14 +91,40 @@ void PdfPreviewDialog::PrintClick() {
   accept();
 }
 
+PdfPreviewDialog::~PdfPreviewDialog() { DropView(); }
+
+// The view draws its pages in a thread of its own from the document: it goes first, and a new
+// layout gets a new view over a new document rather than a document changed under that thread.
 void PdfPreviewDialog::ShowPdf(const QByteArray& pdf) {
-  document_->close();
-  bytes_.close();
-  bytes_.setData(pdf);
-  bytes_.open(QIODevice::ReadOnly);
-  document_->load(&bytes_);
+  const QPdfView::ZoomMode zoom = view_ ? view_->zoomMode() : QPdfView::ZoomMode::FitToWidth;
+  const qreal factor = view_ ? view_->zoomFactor() : 1.0;
+  auto* bytes = new QBuffer(this);
+  bytes->setData(pdf);
+  bytes->open(QIODevice::ReadOnly);
+  auto* document = new QPdfDocument(this);
+  auto* view = new QPdfView(this);
+  view->setObjectName(QStringLiteral("PreviewView"));
+  view->setPageMode(QPdfView::PageMode::MultiPage);
+  view->setZoomFactor(factor);
+  view->setZoomMode(zoom);
+  view->setDocument(document);
+  if (view_) layout_->replaceWidget(view_, view);
+  else layout_->addWidget(view);
+  DropView();
+  bytes_ = bytes, document_ = document, view_ = view;
+  connect(view_->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
+          &PdfPreviewDialog::UpdatePageLabel);
+  connect(document_, &QPdfDocument::pageCountChanged, this, &PdfPreviewDialog::UpdatePageLabel);
+  document_->load(bytes_);
   GoToPage(0);
   UpdatePageLabel();
+}
+
+void PdfPreviewDialog::DropView() {
+  delete view_;
+  delete document_;
+  delete bytes_;
+  view_ = nullptr, document_ = nullptr, bytes_ = nullptr;
 }
 
 void PdfPreviewDialog::ZoomBy(double factor) {

@@ -2,11 +2,12 @@
 // The print preview: the page as WebEngine prints it to PDF, shown page by page. It zooms, moves
 // between pages, lays the page out again after page setup, and hands printing back to the viewer
 // (its print path goes to the printer the user picks).
-#include <QBuffer>
 #include <QDialog>
 #include <functional>
 
 class QAction;
+class QBuffer;
+class QVBoxLayout;
 class QLabel;
 class QPageLayout;
 class QPdfDocument;
@@ -25,6 +26,7 @@ class PdfPreviewDialog final : public QDialog {
   // `pdf` is the page printed on `printer`'s layout; page setup changes that printer.
   PdfPreviewDialog(const QByteArray& pdf, QPrinter& printer, Relayout relayout,
                    QWidget* parent = nullptr);
+  ~PdfPreviewDialog() override;
 
   // Whether the dialog closed because the user asked to print.
   bool PrintAsked() const { return printAsked_; }
@@ -41,14 +43,16 @@ class PdfPreviewDialog final : public QDialog {
  private:
   QToolBar* BuildToolBar();
   void ShowPdf(const QByteArray& pdf);
+  void DropView();
   void ZoomBy(double factor);
   void UpdatePageLabel();
 
   QPrinter& printer_;
   Relayout relayout_;
-  QBuffer bytes_;
-  QPdfDocument* document_;
-  QPdfView* view_;
+  QVBoxLayout* layout_;
+  QBuffer* bytes_ = nullptr;
+  QPdfDocument* document_ = nullptr;
+  QPdfView* view_ = nullptr;
   QLabel* pageLabel_ = nullptr;
   bool printAsked_ = false;
 };
