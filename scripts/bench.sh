@@ -9,7 +9,7 @@ cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 subjects=("$@")
-[ ${#subjects[@]} -gt 0 ] || subjects=(forming table navigation startup batch records texttables labels invoices)
+[ ${#subjects[@]} -gt 0 ] || subjects=(forming table navigation startup batch records texttables labels invoices preview)
 for s in "${subjects[@]}"; do
   # A subject's own set-up (its peers) comes from its folder.
   if [ -x "$root/bench/$s/prepare.sh" ]; then "$root/bench/$s/prepare.sh"; fi

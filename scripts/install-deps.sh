@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake make pkg-config git
-  qt6-base-dev qt6-webengine-dev libqt6opengl6-dev
+  qt6-base-dev qt6-webengine-dev libqt6opengl6-dev qt6-pdf-dev
   libqt6sql6-sqlite libqt6sql6-odbc
   libshp-dev pxlib-dev libsqlite3-dev
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc

@@ -5,9 +5,6 @@
 #include "base/IntegerText.h"
 #include "table/ValueText.h"
 
-#include <cmath>
-#include <cstdint>
-
 namespace tsf {
 namespace {
 
@@ -23,14 +20,6 @@ double FloatOf(Field field, std::string_view value, char decimalSeparator) {
   const auto number = ReadFloat(value, decimalSeparator);
   if (!number) field.NotValidFor(value, "floating point value");
   return *number;
-}
-
-// A Word is typed as a number ("197.11", its own sample) and rounded half to even, as the
-// platform rounds a float into an integer field.
-void AssignWord(Field field, std::string_view value, char decimalSeparator) {
-  const double rounded = std::nearbyint(FloatOf(field, value, decimalSeparator));
-  if (!(rounded >= 0 && rounded <= UINT16_MAX)) field.NotValidFor(value, "integer value");
-  field.SetAsInteger(static_cast<std::int64_t>(rounded));
 }
 
 void AssignCurrency(Field field, std::string_view value, char decimalSeparator) {
@@ -82,7 +71,7 @@ void AssignTypedValue(Field field, std::string_view value, const RecordInputSett
     case FieldType::ftSmallint:
     case FieldType::ftInteger: return AssignInteger(field, value, IntegerWidth::Bits32);
     case FieldType::ftLargeint: return AssignInteger(field, value, IntegerWidth::Bits64);
-    case FieldType::ftWord: return AssignWord(field, value, regional.decimalSeparator);
+    case FieldType::ftWord: return field.SetAsWordText(value, regional.decimalSeparator);
     case FieldType::ftFloat:
       return field.SetAsFloat(FloatOf(field, value, regional.decimalSeparator));
     case FieldType::ftCurrency: return AssignCurrency(field, value, regional.decimalSeparator);

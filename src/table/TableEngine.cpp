@@ -85,6 +85,7 @@ void Field::SetAsString(std::string_view text) {
   const RegionalSettings& rs = table_->regional_;
   if (IsIntegerType(type)) {
     if (AnsiTrim(text).empty()) return Clear();
+    if (type == FieldType::ftWord) return SetAsWordText(text, rs.decimalSeparator);
     auto v = ParseInteger(text);
     if (!v || !FitsInteger(*v)) NotValidFor(text, "integer value");
     return SetAsInteger(*v);
@@ -148,6 +149,14 @@ void Field::SetAsFloat(double value) {
   } else
     return SetAsString(FloatText(value, table_->regional_.decimalSeparator));
   table_->current_.at(static_cast<std::size_t>(index_)) = std::move(v);
+}
+
+void Field::SetAsWordText(std::string_view text, char decimalSeparator) {
+  const auto number = ReadFloat(text, decimalSeparator);
+  if (!number) NotValidFor(text, "floating point value");
+  const double rounded = std::nearbyint(*number);
+  if (!(rounded >= 0 && rounded <= UINT16_MAX)) NotValidFor(text, "integer value");
+  SetAsInteger(static_cast<std::int64_t>(rounded));
 }
 
 void Field::SetAsCurrency(double value) {

@@ -62,6 +62,9 @@ class Field {
   void SetAsCurrency(double value);
   void SetAsBoolean(bool value);
   void SetAsDateTime(const QDateTime& value);
+  // A Word is typed as a number ("197.11", its own sample) and rounded half to even, as the
+  // platform rounds a float into an integer field; the new-record dialog and the grid alike.
+  void SetAsWordText(std::string_view text, char decimalSeparator);
   void Clear();
 
   // Whether an integer field's width holds the value (16 bits for a Smallint, 0 to 65535 for a

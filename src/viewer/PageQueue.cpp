@@ -1,6 +1,8 @@
 #include "viewer/PageQueue.h"
 
 #include <QEventLoop>
+#include <QPageLayout>
+#include <QPointer>
 #include <QPrinter>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -32,15 +34,16 @@ std::unique_ptr<QPrinter> CopyOf(const QPrinter& from) {
 }  // namespace
 
 struct PageQueue::Step {
-  enum Kind { kLoad, kReload, kPrint } kind = kLoad;
+  enum Kind { kLoad, kReload, kPrint, kPdf } kind = kLoad;
   QUrl url;
   bool scripts = false;
   std::unique_ptr<QPrinter> ownPrinter;
   QPrinter* printer = nullptr;
-  // A PDF file is written by the page itself, so its text stays text; any other printer, and
-  // a preview always, gets the pages painted.
+  // A PDF file is written by the page itself, so its text stays text; any other printer gets the
+  // pages painted.
   bool pdfFile = false;
-  std::function<void()> done;
+  QPageLayout layout;
+  std::function<void(const QByteArray&)> done;
 };
 
 PageQueue::PageQueue(QWebEngineView& page) : QObject(&page), page_(page) {
@@ -74,18 +77,21 @@ void PageQueue::Print(const QPrinter& settings) {
   Add(std::move(step));
 }
 
-void PageQueue::PaintNow(QPrinter* printer) {
+QByteArray PageQueue::PdfNow(const QPageLayout& layout) {
   auto step = std::make_unique<Step>();
-  step->kind = Step::kPrint;
-  step->printer = printer;
+  step->kind = Step::kPdf;
+  step->layout = layout;
   QEventLoop loop;
-  bool painted = false;
-  step->done = [&] {
-    painted = true;
+  bool printed = false;
+  QByteArray pdf;
+  step->done = [&](const QByteArray& bytes) {
+    pdf = bytes;
+    printed = true;
     loop.quit();
   };
   Add(std::move(step));
-  if (!painted) loop.exec();
+  if (!printed) loop.exec();
+  return pdf;
 }
 
 void PageQueue::Add(std::unique_ptr<Step> step) {
@@ -96,11 +102,13 @@ void PageQueue::Add(std::unique_ptr<Step> step) {
 void PageQueue::RunWhatCan() {
   while (!printing_ && !waiting_.empty()) {
     Step& next = *waiting_.front();
-    if (next.kind == Step::kPrint) {
+    if (next.kind == Step::kPrint || next.kind == Step::kPdf) {
       if (loading_) return;  // the document it is to print is still on its way
       printing_ = std::move(waiting_.front());
       waiting_.pop_front();
-      if (printing_->pdfFile)
+      if (printing_->kind == Step::kPdf)
+        PrintToMemory(printing_->layout);
+      else if (printing_->pdfFile)
         page_.printToPdf(printing_->printer->outputFileName(), printing_->printer->pageLayout(),
                          printing_->printer->pageRanges());
       else
@@ -123,10 +131,27 @@ void PageQueue::LoadDone() {
   RunWhatCan();
 }
 
+void PageQueue::PrintToMemory(const QPageLayout& layout) {
+  // The page may outlive the queue (both go with the view, in either order).
+  QPointer<PageQueue> self(this);
+  page_.printToPdf(
+      [self](const QByteArray& pdf) {
+        if (self) self->PdfDone(pdf);
+      },
+      layout);
+}
+
 void PageQueue::PrintDone() {
-  if (!printing_) return;
+  // A print into memory answers through its callback alone.
+  if (!printing_ || printing_->kind == Step::kPdf) return;
+  printing_.reset();
+  RunWhatCan();
+}
+
+void PageQueue::PdfDone(const QByteArray& pdf) {
+  if (!printing_ || printing_->kind != Step::kPdf) return;
   const std::unique_ptr<Step> done = std::move(printing_);
-  if (done->done) done->done();
+  done->done(pdf);
   RunWhatCan();
 }
 

@@ -4,12 +4,14 @@
 // told to load another document while it prints (Print All does that at once after "Yes"). So
 // a print waits for the loads asked before it, and a load or a print waits for the print that
 // runs. Each print keeps the printer settings of the moment it was asked.
+#include <QByteArray>
 #include <QObject>
 #include <QUrl>
 #include <deque>
 #include <functional>
 #include <memory>
 
+class QPageLayout;
 class QPrinter;
 class QWebEngineView;
 
@@ -26,16 +28,18 @@ class PageQueue final : public QObject {
   void Reload();
   // Prints on a copy of the printer's present settings.
   void Print(const QPrinter& settings);
-  // Paints onto `printer` once everything asked before is done, and returns then (a preview
-  // paints synchronously). Always paints, whatever printer was chosen last.
-  void PaintNow(QPrinter* printer);
+  // The page as a PDF in memory, laid out on `layout`, once everything asked before is done;
+  // returns then (the preview waits for it). Empty when the page could not be printed.
+  QByteArray PdfNow(const QPageLayout& layout);
 
  private:
   struct Step;
   void Add(std::unique_ptr<Step> step);
   void RunWhatCan();
+  void PrintToMemory(const QPageLayout& layout);
   void LoadDone();
   void PrintDone();
+  void PdfDone(const QByteArray& pdf);
 
   QWebEngineView& page_;
   std::deque<std::unique_ptr<Step>> waiting_;

@@ -2,12 +2,13 @@
 
 #include "base/SystemShell.h"
 #include "viewer/GuardedPage.h"
+#include "viewer/BusyCursor.h"
 #include "viewer/PageAccess.h"
+#include "viewer/PdfPreviewDialog.h"
 
 #include <QChildEvent>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QWebEngineProfile>
 
 namespace tsf {
@@ -81,10 +82,17 @@ void WebEngineViewer::PrintWithDialog() {
 void WebEngineViewer::PrintImmediately() { queue_->Print(printer_); }
 
 void WebEngineViewer::PrintPreview() {
-  QPrintPreviewDialog preview(&printer_, this);
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-          [this](QPrinter* printer) { queue_->PaintNow(printer); });
+  // The page printed to PDF in memory takes a fraction of a second; painting it onto a preview
+  // printer page by page took seconds.
+  PdfPreviewDialog preview(PagePdf(printer_.pageLayout()), printer_,
+                           [this](const QPageLayout& layout) { return PagePdf(layout); }, this);
   preview.exec();
+  if (preview.PrintAsked()) PrintWithDialog();
+}
+
+QByteArray WebEngineViewer::PagePdf(const QPageLayout& layout) {
+  const BusyCursor busy;
+  return queue_->PdfNow(layout);
 }
 
 void WebEngineViewer::PageSetup() {

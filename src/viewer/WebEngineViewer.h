@@ -44,6 +44,7 @@ class WebEngineViewer final : public QWebEngineView, public DocumentViewer {
 
  private:
   bool UserJustActed() const;
+  QByteArray PagePdf(const QPageLayout& layout);
 
   SystemShell* shell_;
   QPrinter printer_{QPrinter::HighResolution};

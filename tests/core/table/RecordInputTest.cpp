@@ -190,6 +190,28 @@ TEST(TypedValues, TheGridRefusesWhatTheFieldCannotHold) {
   table->Cancel();
 }
 
+// A Word typed into the grid reads as in the dialog: a number, rounded half to even, 0 to 65535.
+TEST(TypedValues, TheGridReadsAWordAsTheDialogDoes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"197.11", "197"}, {"197.5", "198"}, {"196.5", "196"}, {"-0.4", "0"}, {"65535", "65535"},
+      {"-1", "'-1' is not a valid integer value for field F4"},
+      {"65535.5", "'65535.5' is not a valid integer value for field F4"},
+      {"100000", "'100000' is not a valid integer value for field F4"},
+      {"abc", "'abc' is not a valid floating point value for field F4"}};
+  auto table = OpenTable(nullptr);
+  for (const auto& [typed, expected] : cases) {
+    table->Append();
+    Field word = table->Fields(IndexOf(FieldType::ftWord));
+    try {
+      word.SetAsString(typed);
+      EXPECT_EQ(word.AsString(), expected) << typed;
+    } catch (const TableError& e) {
+      EXPECT_EQ(std::string(e.what()), expected) << typed;
+    }
+    table->Cancel();
+  }
+}
+
 TEST(TypedValues, FollowTheRegionalSeparatorsAndTheDosCharset) {
   using T = FieldType;
   RecordInputSettings settings;

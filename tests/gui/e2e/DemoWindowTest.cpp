@@ -5,8 +5,13 @@
 #include "DemoWindow.h"
 #include "app/TsfApplication.h"
 #include "table/TGoToRecordForm.h"
+#include "viewer/PdfPreviewDialog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPdfSelection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +104,46 @@ class DemoWindowTest final : public QObject {
     // Leaving with the project open takes the formed files and the lock file with the window.
     f.Destroy();
     QCOMPARE(f.LeftOver(), QStringList());
+  }
+
+  // The preview shows the letter as it prints, its pages in the PDF view, with the busy cursor
+  // while the page is laid out and the usual one after.
+  void thePreviewShowsTheLettersPagesInThePdfView() {
+    DemoWindow f;
+    QVERIFY2(f.setupError.isEmpty(), qPrintable(f.setupError));
+    QVERIFY(f.ShowStartPage());
+    f.prompts.paths.push_back(f.ProjectPath());
+    QVERIFY(f.RunAndWaitForPage(f.Action("Openproject1"), f.FormedUrl(0)));
+
+    bool busyWhilePrepared = false;
+    QTimer::singleShot(0, [&] {
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      busyWhilePrepared = cursor && cursor->shape() == Qt::WaitCursor;
+    });
+    int pages = -1;
+    QString text;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, [&] {
+      auto* preview = qobject_cast<PdfPreviewDialog*>(QApplication::activeModalWidget());
+      if (!preview) return;
+      QPdfDocument* document = preview->View()->document();
+      if (!document || document->status() != QPdfDocument::Status::Ready) return;
+      pages = document->pageCount();
+      for (int page = 0; page < pages; ++page) text += document->getAllText(page).text();
+      preview->reject();
+    });
+    watcher.start(20);
+    QTimer::singleShot(60000, [] {
+      if (QWidget* stuck = QApplication::activeModalWidget()) stuck->close();
+    });
+    f.Action("Printpreview1")->trigger();
+    watcher.stop();
+
+    QVERIFY(busyWhilePrepared);
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    QCOMPARE(pages, 1);
+    VERIFY_HOLDS(text.simplified(), "Иванов Иван Иванович", "125009 Москва");
+    QVERIFY(f.prompts.shown.empty());
   }
 };
 

@@ -6,14 +6,20 @@
 #include "app/Globals.h"
 #include "app/TMainForm.h"
 #include "app/TsfApplication.h"
+#include "viewer/PdfPreviewDialog.h"
 #include "viewer/WebEngineViewer.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QMimeData>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPdfView>
+#include <QPrintDialog>
+#include <QRadioButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -240,42 +246,103 @@ class WebEngineViewerTest : public QObject {
     QCOMPARE(viewer.url(), QUrl::fromLocalFile(second));
   }
 
-  // The preview appears, with pages, after a print went to a PDF file (and the print after it
-  // still prints).
-  void thePreviewAppearsAfterAPrintToAPdfFile() {
+  // The preview of a long page after a print went to a PDF file: every page in the view, moving
+  // between them, zooming, page setup laying the page out again (landscape), and Print handing
+  // over to the print dialog, whose choice prints; the print after it still prints too.
+  void thePreviewShowsMovesZoomsLaysOutAgainAndPrints() {
     QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("long.htm")), pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QByteArray lines = "<html><body>";
+    for (int i = 0; i < 150; ++i) lines += "<p>Line " + QByteArray::number(i) + "</p>";
+    WriteFile(page, lines + "</body></html>");
     WebEngineViewer viewer;
-    QVERIFY(ShowInvoiceForAPdfFile(viewer, dir, dir.filePath(QStringLiteral("out.pdf"))));
+    viewer.show();
+    QVERIFY(NavigateAndWait(viewer, QUrl::fromLocalFile(page)));
+    viewer.Printer().setOutputFormat(QPrinter::PdfFormat);
+    viewer.Printer().setOutputFileName(pdf);
     QSignalSpy finished(&viewer, &QWebEngineView::pdfPrintingFinished);
     viewer.PrintImmediately();
     QVERIFY(finished.wait(kTimeout));
+    QFile::remove(pdf);
 
-    int pages = -1;
-    bool freed = false;
+    struct Seen {
+      int pages = -1, afterLast = -1, afterPrior = -1, afterFirst = -1, landscapePages = -1;
+      QString lastPageText, pageLabel;
+      bool zoomedIn = false, landscape = false, printDialog = false;
+    } seen;
+    int stage = 0;
     QTimer watcher;
-    QDeadlineTimer deadline(kTimeout);
+    QDeadlineTimer deadline(kTimeout * 3);
     connect(&watcher, &QTimer::timeout, [&] {
-      auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-      auto* widget = preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
-      if (widget && widget->pageCount() > 0) {
-        pages = widget->pageCount();
-        preview->reject();
-      } else if (deadline.hasExpired()) {
-        // A preview that waits for good is freed, and closed once it shows, so the test fails.
-        if (!freed) emit viewer.printFinished(false);
-        freed = true;
-        if (preview) preview->reject();
+      QWidget* modal = QApplication::activeModalWidget();
+      if (deadline.hasExpired()) {
+        if (modal) modal->close();
+        return;
+      }
+      auto* preview = qobject_cast<PdfPreviewDialog*>(modal);
+      const auto trigger = [&](const char* action) {
+        preview->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+      };
+      if (stage == 0 && preview && preview->Document()->pageCount() > 0) {
+        QPdfDocument& document = *preview->Document();
+        seen.pages = document.pageCount();
+        seen.lastPageText = document.getAllText(seen.pages - 1).text();
+        trigger("LastPageAction");
+        seen.afterLast = preview->CurrentPage();
+        seen.pageLabel = preview->findChild<QLabel*>(QStringLiteral("PageLabel"))->text();
+        trigger("PriorPageAction");
+        seen.afterPrior = preview->CurrentPage();
+        trigger("FirstPageAction");
+        seen.afterFirst = preview->CurrentPage();
+        const qreal zoom = preview->View()->zoomFactor();
+        trigger("ZoomInAction");
+        seen.zoomedIn = preview->View()->zoomMode() == QPdfView::ZoomMode::Custom &&
+                        preview->View()->zoomFactor() > zoom;
+        stage = 1;
+        // Page setup runs a dialog of its own, which the next stage answers: the watcher must
+        // not be inside this call meanwhile.
+        QTimer::singleShot(0, preview, [preview] {
+          preview->findChild<QAction*>(QStringLiteral("PageSetupAction"))->trigger();
+        });
+      } else if (stage == 1 && qobject_cast<QPageSetupDialog*>(modal)) {
+        modal->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
+        qobject_cast<QDialog*>(modal)->accept();
+        stage = 2;
+      } else if (stage == 2 && preview && !QGuiApplication::overrideCursor() &&
+                 preview->Document()->pageCount() > 0) {  // laid out again: the busy cursor went
+        const QSizeF size = preview->Document()->pagePointSize(0);
+        seen.landscape = size.width() > size.height();
+        seen.landscapePages = preview->Document()->pageCount();
+        stage = 3;
+        trigger("PrintAction");
+      } else if (stage == 3 && qobject_cast<QPrintDialog*>(modal)) {
+        seen.printDialog = true;
+        qobject_cast<QDialog*>(modal)->accept();
+        stage = 4;
       }
     });
-    watcher.start(50);
+    watcher.start(20);
     viewer.PrintPreview();
     watcher.stop();
-    QVERIFY2(pages > 0, "no preview pages");
 
-    QFile::remove(dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY2(seen.pages > 1, "no preview pages");
+    QVERIFY2(seen.lastPageText.contains(QStringLiteral("Line 149")), qPrintable(seen.lastPageText));
+    QCOMPARE(seen.afterLast, seen.pages - 1);
+    QCOMPARE(seen.pageLabel, QStringLiteral("Page %1 of %1").arg(seen.pages));
+    QCOMPARE(seen.afterPrior, seen.pages - 2);
+    QCOMPARE(seen.afterFirst, 0);
+    QVERIFY(seen.zoomedIn);
+    QVERIFY(seen.landscape);
+    QVERIFY(seen.landscapePages > seen.pages);
+    QVERIFY(seen.printDialog);
+    QVERIFY(finished.wait(kTimeout));
+    QCOMPARE(finished.last().at(0).toString(), pdf);
+    QVERIFY(PdfText(pdf).contains(QStringLiteral("Line 149")));
+
+    QFile::remove(pdf);
     viewer.PrintImmediately();
     QVERIFY(finished.wait(kTimeout));
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+    QVERIFY(QFile::exists(pdf));
   }
 
   void theMainWindowShowsTheStartPageNextToTheProgram() {
