@@ -30,12 +30,16 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray& pdf, QPrinter& printer, Rel
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
-  layout_->setMenuBar(BuildToolBar());
+  QToolBar* bar = BuildToolBar();
+  layout_->setMenuBar(bar);
+  ShowPdf(pdf);
+  // A page's proportions, but wide enough for the whole tool bar: the page moves and the page
+  // count would otherwise hide behind its overflow button.
   if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
     const QSize room = screen->availableGeometry().size();
-    resize(std::min(room.width(), room.height() * 3 / 4), room.height() * 7 / 8);
+    const int width = std::max(room.height() * 3 / 4, bar->sizeHint().width());
+    resize(std::min(room.width(), width), room.height() * 7 / 8);
   }
-  ShowPdf(pdf);
 }
 
 QToolBar* PdfPreviewDialog::BuildToolBar() {
