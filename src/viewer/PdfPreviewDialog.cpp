@@ -112,7 +112,7 @@ void PdfPreviewDialog::ShowPdf(const QByteArray& pdf) {
   view->setZoomFactor(factor);
   view->setZoomMode(zoom);
   view->setDocument(document);
-  if (view_) layout_->replaceWidget(view_, view);
+  if (view_) delete layout_->replaceWidget(view_, view);  // the old view's item is ours to free
   else layout_->addWidget(view);
   DropView();
   bytes_ = bytes, document_ = document, view_ = view;
