@@ -45,17 +45,21 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray& pdf, QPrinter& printer, Rel
 QToolBar* PdfPreviewDialog::BuildToolBar() {
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("PreviewToolBar"));
-  const auto add = [&](const char* name, const QString& text, const QKeySequence& key, auto handler) {
+  const auto add = [&](const char* name, const QString& text, const QKeySequence& key,
+                       auto handler) {
     QAction* action = bar->addAction(text);
     action->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) action->setShortcut(key);
     connect(action, &QAction::triggered, this, handler);
   };
-  add("PrintAction", QStringLiteral("Print . . ."), QKeySequence::Print, &PdfPreviewDialog::PrintClick);
+  add("PrintAction", QStringLiteral("Print . . ."), QKeySequence::Print,
+      &PdfPreviewDialog::PrintClick);
   add("PageSetupAction", QStringLiteral("Page setup . . ."), {}, &PdfPreviewDialog::PageSetupClick);
   bar->addSeparator();
-  add("ZoomInAction", QStringLiteral("Zoom in"), QKeySequence::ZoomIn, [this] { ZoomBy(kZoomStep); });
-  add("ZoomOutAction", QStringLiteral("Zoom out"), QKeySequence::ZoomOut, [this] { ZoomBy(1 / kZoomStep); });
+  add("ZoomInAction", QStringLiteral("Zoom in"), QKeySequence::ZoomIn,
+      [this] { ZoomBy(kZoomStep); });
+  add("ZoomOutAction", QStringLiteral("Zoom out"), QKeySequence::ZoomOut,
+      [this] { ZoomBy(1 / kZoomStep); });
   add("FitWidthAction", QStringLiteral("Fit width"), {},
       [this] { view_->setZoomMode(QPdfView::ZoomMode::FitToWidth); });
   add("WholePageAction", QStringLiteral("Whole page"), {},
@@ -63,7 +67,8 @@ QToolBar* PdfPreviewDialog::BuildToolBar() {
   bar->addSeparator();
   add("FirstPageAction", QStringLiteral("First page"), QKeySequence(Qt::CTRL | Qt::Key_Home),
       [this] { GoToPage(0); });
-  add("PriorPageAction", QStringLiteral("Previous page"), {}, [this] { GoToPage(CurrentPage() - 1); });
+  add("PriorPageAction", QStringLiteral("Previous page"), {},
+      [this] { GoToPage(CurrentPage() - 1); });
   add("NextPageAction", QStringLiteral("Next page"), {}, [this] { GoToPage(CurrentPage() + 1); });
   add("LastPageAction", QStringLiteral("Last page"), QKeySequence(Qt::CTRL | Qt::Key_End),
       [this] { GoToPage(document_->pageCount() - 1); });
@@ -112,8 +117,10 @@ void PdfPreviewDialog::ShowPdf(const QByteArray& pdf) {
   view->setZoomFactor(factor);
   view->setZoomMode(zoom);
   view->setDocument(document);
-  if (view_) delete layout_->replaceWidget(view_, view);  // the old view's item is ours to free
-  else layout_->addWidget(view);
+  if (view_)
+    delete layout_->replaceWidget(view_, view);  // the old view's item is ours to free
+  else
+    layout_->addWidget(view);
   DropView();
   bytes_ = bytes, document_ = document, view_ = view;
   connect(view_->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
