@@ -1,6 +1,5 @@
 #include "table/DbfBackend.h"
 
-
 #include "table/DbfFields.h"
 #include "table/DbfLayout.h"
 #include "table/DbtMemo.h"
@@ -107,6 +106,8 @@ class DbfTable final : public TableBackend {
   }
   int Physical(std::int64_t index) const;
   const char* Tuple(int physical);
+  off_t Offset(std::int64_t physical) const;
+  void ReadValue(std::size_t field, const char* raw, FieldValue& out);
   void IndexLiveRecords();
   std::string Compose(const Record& values, const char* old);
   void Store(int physical, const std::string& record);
@@ -199,6 +200,19 @@ const char* DbfTable::Tuple(int physical) {
   return raw;
 }
 
+off_t DbfTable::Offset(std::int64_t physical) const {
+  return static_cast<off_t>(layout_.headerLength +
+                            physical * static_cast<std::int64_t>(layout_.recordLength));
+}
+
+// A text field's stored bytes are copied as they are, into a string that keeps its storage.
+void DbfTable::ReadValue(std::size_t field, const char* raw, FieldValue& out) {
+  if (const auto text = DbfStoredText(layout_.columns.at(field), raw))
+    AssignText(out, *text);
+  else
+    out = ParseDbfValue(layout_.columns[field], fields_[field], raw, memo_.get());
+}
+
 void DbfTable::ReadRecord(std::int64_t index, Record& out) {
   const char* raw = Tuple(Physical(index));
   out.resize(fields_.size());
@@ -220,23 +234,15 @@ void DbfTable::ReadRecords(const std::vector<std::int64_t>& positions, std::vect
   std::vector<char> raw(length);
   out.resize(positions.size());
   for (const auto& [physical, k] : inFileOrder) {
-    const off_t at =
-        static_cast<off_t>(layout_.headerLength + physical * static_cast<std::int64_t>(length));
-    if (::pread(readFd_, raw.data(), length, at) != static_cast<ssize_t>(length))
+    if (::pread(readFd_, raw.data(), length, Offset(physical)) != static_cast<ssize_t>(length))
       throw TableError("Cannot read table " + path_);
     Record& record = out[k];
     record.resize(fields_.size());
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (const auto text = DbfStoredText(layout_.columns[i], raw.data()))
-        AssignText(record[i], *text);
-      else
-        record[i] = ParseDbfValue(layout_.columns[i], fields_[i], raw.data(), memo_.get());
-    }
+    for (std::size_t i = 0; i < fields_.size(); ++i) ReadValue(i, raw.data(), record[i]);
   }
 }
 
-// Large blocks read straight from the file, and of each record only the listed fields: a text
-// field's stored bytes are copied as they are, into strings that keep their storage.
+// Large blocks read straight from the file, and of each record only the listed fields.
 std::int64_t DbfTable::Scan(std::int64_t first, const std::vector<int>& fields,
                             const ScanVisitor& visit) {
   first = std::max<std::int64_t>(first, 0);
@@ -260,19 +266,12 @@ std::int64_t DbfTable::Scan(std::int64_t first, const std::vector<int>& fields,
       blockFirst = physical;
       blockCount = std::min(perBlock, physicalCount_ - physical);
       const std::size_t bytes = static_cast<std::size_t>(blockCount) * length;
-      const off_t at =
-          static_cast<off_t>(layout_.headerLength + physical * static_cast<std::int64_t>(length));
-      if (::pread(fd, block.data(), bytes, at) != static_cast<ssize_t>(bytes))
+      if (::pread(fd, block.data(), bytes, Offset(physical)) != static_cast<ssize_t>(bytes))
         throw TableError("Cannot read table " + path_);
     }
     const char* raw = block.data() + static_cast<std::size_t>(physical - blockFirst) * length;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-      const std::size_t f = static_cast<std::size_t>(fields[k]);
-      if (const auto text = DbfStoredText(layout_.columns.at(f), raw))
-        AssignText(values[k], *text);
-      else
-        values[k] = ParseDbfValue(layout_.columns[f], fields_[f], raw, memo_.get());
-    }
+    for (std::size_t k = 0; k < fields.size(); ++k)
+      ReadValue(static_cast<std::size_t>(fields[k]), raw, values[k]);
     if (!visit(index, values)) return index;
   }
   return -1;
