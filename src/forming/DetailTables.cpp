@@ -59,7 +59,8 @@ void DetailTables::Add(const DetailDefinition& definition, std::unique_ptr<Table
   if (definition.detailKeys.empty() || definition.detailKeys.size() != definition.masterKeys.size())
     throw DetailError("The detail table \"" + definition.name +
                       "\" needs as many master key fields as detail key fields");
-  for (const std::string& key : definition.masterKeys) FieldIndex(master, key, "The master key field");
+  for (const std::string& key : definition.masterKeys)
+    FieldIndex(master, key, "The master key field");
   Detail detail{definition, std::move(table), {}, {}, -1};
   for (const std::string& key : definition.detailKeys)
     detail.keyFields.push_back(FieldIndex(*detail.table, key, "The detail key field"));
@@ -108,15 +109,24 @@ void DetailTables::Index(Detail& detail) {
   }
 }
 
+std::optional<std::vector<Field>> DetailTables::MasterKeys(const Detail& detail,
+                                                           TableEngine& master) {
+  std::vector<Field> fields;
+  for (const std::string& key : detail.definition.masterKeys) {
+    const auto field = master.FindField(AnsiTrim(key));
+    if (!field) return std::nullopt;
+    fields.push_back(*field);
+  }
+  return fields;
+}
+
 const std::vector<std::int64_t>& DetailTables::RowsOf(int index, TableEngine& master) {
   static const std::vector<std::int64_t> kNone;
   Detail& detail = details_.at(static_cast<std::size_t>(index));
+  const auto keys = MasterKeys(detail, master);
+  if (!keys) return kNone;
   std::vector<std::string> texts;
-  for (const std::string& key : detail.definition.masterKeys) {
-    const auto field = master.FindField(AnsiTrim(key));
-    if (!field) return kNone;
-    texts.push_back(field->AsString());
-  }
+  for (const Field& field : *keys) texts.push_back(field.AsString());
   const auto it = detail.rows.find(KeyText({texts.begin(), texts.end()}));
   return it == detail.rows.end() ? kNone : it->second;
 }
@@ -124,12 +134,10 @@ const std::vector<std::int64_t>& DetailTables::RowsOf(int index, TableEngine& ma
 void DetailTables::ReadRows(int index, TableEngine& master, std::vector<Record>& out) {
   Detail& detail = details_.at(static_cast<std::size_t>(index));
   if (!detail.table->SelectsByKey()) return detail.table->ReadRecordsAt(RowsOf(index, master), out);
+  const auto keys = MasterKeys(detail, master);
+  if (!keys) return out.clear();
   std::vector<FieldValue> values;
-  for (const std::string& key : detail.definition.masterKeys) {
-    const auto field = master.FindField(AnsiTrim(key));
-    if (!field) return out.clear();
-    values.push_back(field->Value());
-  }
+  for (const Field& field : *keys) values.push_back(field.Value());
   detail.table->SelectByKey(detail.keyFields, values, detail.orderField, out);
 }
 

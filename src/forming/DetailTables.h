@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -38,8 +39,10 @@ class DetailTables final {
   DetailTables(const DetailTables&) = delete;
   DetailTables& operator=(const DetailTables&) = delete;
 
-  // Takes an open table and indexes it; DetailError when the definition does not fit the two tables.
-  void Add(const DetailDefinition& definition, std::unique_ptr<TableEngine> table, TableEngine& master);
+  // Takes an open table and indexes it; DetailError when the definition does not fit the two
+  // tables.
+  void Add(const DetailDefinition& definition, std::unique_ptr<TableEngine> table,
+           TableEngine& master);
   void Clear();
 
   bool Empty() const { return details_.empty(); }
@@ -65,6 +68,8 @@ class DetailTables final {
     int orderField = -1;
   };
   void Index(Detail& detail);
+  // The master's key fields of the detail, in pairs with its own; nothing when one is missing.
+  static std::optional<std::vector<Field>> MasterKeys(const Detail& detail, TableEngine& master);
 
   std::vector<Detail> details_;
   std::vector<DetailSchema> schema_;
