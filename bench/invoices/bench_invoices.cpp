@@ -147,6 +147,7 @@ struct Invoices {
     FormingContext context = Context();
     QElapsedTimer clock;
     clock.start();
+    const DetailTables::Run run(details);  // as a batch run of the program takes them
     master.First();
     for (int r = 1; r <= kClients; ++r, master.Next()) {
       std::string folder = ToPath(dir);

@@ -211,6 +211,7 @@ void FormAll(ProjectSession& session, const BatchRequest& request, BatchSink& si
   NamePattern pattern(request.namePattern, session.Engine());
   BatchFileNames names(Extension(request.output));
   const bool named = WritesIntoFolder(request.output);
+  const DetailTables::Run run(session.Details());
   if (named && !request.namePattern.isEmpty())
     NameRecords(session, request.namedBefore, request.documents, pattern, names,
                 [](const std::string&) {});

@@ -48,6 +48,16 @@ std::string KeyText(const std::vector<std::string_view>& values) {
 DetailTables::DetailTables() : id_(NextId()) {}
 DetailTables::~DetailTables() = default;
 
+DetailTables::Run::Run(DetailTables& tables) : tables_(tables) {
+  if (tables_.runs_++ == 0)
+    for (Detail& detail : tables_.details_) detail.table->KeepRecordsRead(true);
+}
+
+DetailTables::Run::~Run() {
+  if (--tables_.runs_ == 0)
+    for (Detail& detail : tables_.details_) detail.table->KeepRecordsRead(false);
+}
+
 void DetailTables::Clear() {
   details_.clear();
   schema_.clear();
@@ -67,6 +77,7 @@ void DetailTables::Add(const DetailDefinition& definition, std::unique_ptr<Table
   if (!AnsiTrim(definition.orderBy).empty())
     detail.orderField = FieldIndex(*detail.table, definition.orderBy, "The order field");
   if (!detail.table->SelectsByKey()) Index(detail);
+  detail.table->KeepRecordsRead(runs_ > 0);
   DetailSchema schema{AnsiUpper(AnsiTrim(definition.name)), {}};
   for (int i = 0; i < detail.table->FieldCount(); ++i)
     schema.fieldKeys.push_back(AnsiUpper(AnsiTrim(detail.table->Fields(i).FieldName())));

@@ -59,6 +59,19 @@ class DetailTables final {
   // The detail's rows that belong to the master's current record, in order, read together.
   void ReadRows(int detail, TableEngine& master, std::vector<Record>& out);
 
+  // For as long as it lives, a run of many documents: the detail tables may keep what they read
+  // in memory, taking their files as unchanged by others (as their index of rows already does).
+  class Run final {
+   public:
+    explicit Run(DetailTables& tables);
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+   private:
+    DetailTables& tables_;
+  };
+
  private:
   struct Detail {
     DetailDefinition definition;
@@ -74,6 +87,7 @@ class DetailTables final {
   std::vector<Detail> details_;
   std::vector<DetailSchema> schema_;
   std::uint64_t id_ = 0;
+  int runs_ = 0;  // Run objects alive
 };
 
 // The text that joins key values: each trimmed, a unit separator between them.

@@ -37,19 +37,26 @@ __int128 RoundedDivide(__int128 n, __int128 divisor) {
 std::string PlainDigits(__int128 units, int scale, char separator, std::string_view group) {
   const bool negative = units < 0;
   unsigned __int128 u = static_cast<unsigned __int128>(negative ? -units : units);
-  std::string digits;
+  char reversed[48];  // 39 digits of the largest __int128 at most
+  std::size_t n = 0;
   do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+    reversed[n++] = static_cast<char>('0' + static_cast<int>(u % 10));
     u /= 10;
   } while (u);
-  while (static_cast<int>(digits.size()) <= scale) digits.insert(digits.begin(), '0');
-  std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(scale));
-  const std::string fraction = digits.substr(whole.size());
-  if (!group.empty())
-    for (std::size_t at = whole.size(); at > 3; at -= 3) whole.insert(at - 3, group);
-  std::string text = negative && (units != 0) ? "-" : "";
-  text += whole;
-  if (scale > 0) text += separator + fraction;
+  const std::size_t places = static_cast<std::size_t>(scale);
+  while (n <= places) reversed[n++] = '0';
+  std::string text;
+  text.reserve(n + 2 + (n / 3) * group.size());
+  if (negative) text += '-';
+  for (std::size_t i = n; i > places; --i) {
+    text += reversed[i - 1];
+    const std::size_t left = i - 1 - places;  // whole digits still to come
+    if (left > 0 && left % 3 == 0) text += group;
+  }
+  if (places > 0) {
+    text += separator;
+    for (std::size_t i = places; i > 0; --i) text += reversed[i - 1];
+  }
   return text;
 }
 
@@ -62,12 +69,11 @@ std::optional<Decimal> ReadDecimal(std::string_view text, char decimalSeparator)
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   Decimal d;
   bool digits = false, point = false, fits = true;
-  std::string plain;  // for the inexact value
+  const std::size_t first = i;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
       digits = true;
-      plain += c;
       if (!fits) continue;
       if (__builtin_mul_overflow(d.units, 10, &d.units) ||
           __builtin_add_overflow(d.units, c - '0', &d.units) || (point && d.scale == kMaxScale))
@@ -76,12 +82,21 @@ std::optional<Decimal> ReadDecimal(std::string_view text, char decimalSeparator)
         ++d.scale;
     } else if ((c == '.' || c == decimalSeparator) && !point) {
       point = true;
-      plain += '.';
     } else {
       return std::nullopt;
     }
   }
   if (!digits) return std::nullopt;
+  // Both exact doubles: their quotient is rounded once, to the double the text reads as.
+  constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
+  if (fits && d.units < kExactInDouble) {
+    d.value = static_cast<double>(d.units) / static_cast<double>(kPowers[static_cast<std::size_t>(d.scale)]);
+    if (negative) d.units = -d.units, d.value = -d.value;
+    return d;
+  }
+  std::string plain(text.substr(first));
+  for (char& c : plain)
+    if (c == decimalSeparator) c = '.';
   d.value = std::strtod(plain.c_str(), nullptr) * (negative ? -1 : 1);
   if (!fits) return Inexact(d.value);
   if (negative) d.units = -d.units;

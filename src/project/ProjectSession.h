@@ -52,6 +52,7 @@ class ProjectSession {
   DocumentViewer* Viewer() { return seams_.viewer; }
   TemplateEngine& Engine() { return engine_; }
   const DetailTables& Details() const { return details_; }
+  DetailTables& Details() { return details_; }
 
   // The start-page display: the empty state, the start page, and the command-line open once.
   void StartPageDisplay();

@@ -3,6 +3,7 @@
 #include "table/DbfFields.h"
 #include "table/DbfLayout.h"
 #include "table/DbtMemo.h"
+#include "table/FileBlocks.h"
 
 #include <QDate>
 #include <algorithm>
@@ -94,6 +95,7 @@ class DbfTable final : public TableBackend {
   std::int64_t RecordCount() override { return LiveCount(); }
   void ReadRecord(std::int64_t index, Record& out) override;
   void ReadRecords(const std::vector<std::int64_t>& positions, std::vector<Record>& out) override;
+  void KeepRecordsRead(bool keep) override;
   std::int64_t Scan(std::int64_t first, const std::vector<int>& fields,
                     const ScanVisitor& visit) override;
   std::int64_t AppendRecord(const Record& values) override;
@@ -105,6 +107,7 @@ class DbfTable final : public TableBackend {
     return hasDeleted_ ? static_cast<std::int64_t>(live_.size()) : physicalCount_;
   }
   int Physical(std::int64_t index) const;
+  int ReadFd();
   const char* Tuple(int physical);
   off_t Offset(std::int64_t physical) const;
   void ReadValue(std::size_t field, const char* raw, FieldValue& out);
@@ -122,7 +125,10 @@ class DbfTable final : public TableBackend {
   std::int64_t physicalCount_ = 0;
   bool hasDeleted_ = false;
   std::vector<std::uint32_t> live_;  // physical numbers of the live records, once one is deleted
-  int readFd_ = -1;                  // for reading records together, opened when first needed
+  int readFd_ = -1;                  // for reading records, opened when first needed
+  std::string tuple_;                // the record Tuple read last
+  bool keepRead_ = false;
+  FileBlocks kept_;  // while keepRead_: blocks of the file read together
 };
 
 DbfTable::~DbfTable() {
@@ -194,10 +200,22 @@ int DbfTable::Physical(std::int64_t index) const {
   return static_cast<int>(hasDeleted_ ? live_[static_cast<std::size_t>(index)] : index);
 }
 
+int DbfTable::ReadFd() {
+  if (readFd_ < 0) readFd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (readFd_ < 0) throw TableError("Cannot read table " + path_ + ": " + std::strerror(errno));
+  return readFd_;
+}
+
+// One read of the record's bytes; shapelib's own seeks its stream and refills a whole buffer.
+// Every change is on disk already (Store flushes).
 const char* DbfTable::Tuple(int physical) {
-  const char* raw = static_cast<const char*>(DBFReadTuple(handle_.get(), physical));
-  if (!raw) throw TableError("Cannot read table " + path_ + ": " + lastShapelibError);
-  return raw;
+  const std::size_t length = static_cast<std::size_t>(layout_.recordLength);
+  tuple_.resize(length);
+  const ssize_t got = ::pread(ReadFd(), tuple_.data(), length, Offset(physical));
+  if (got != static_cast<ssize_t>(length))
+    throw TableError("Cannot read table " + path_ +
+                     (got < 0 ? ": " + std::string(std::strerror(errno)) : std::string()));
+  return tuple_.data();
 }
 
 off_t DbfTable::Offset(std::int64_t physical) const {
@@ -223,8 +241,7 @@ void DbfTable::ReadRecord(std::int64_t index, Record& out) {
 // Straight from the file in the file's order, each record with one read and no seek of the
 // shared stream (which rereads a whole buffer each time); every change is on disk already.
 void DbfTable::ReadRecords(const std::vector<std::int64_t>& positions, std::vector<Record>& out) {
-  if (readFd_ < 0) readFd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (readFd_ < 0) throw TableError("Cannot read table " + path_ + ": " + std::strerror(errno));
+  const int fd = ReadFd();
   std::vector<std::pair<std::int64_t, std::size_t>> inFileOrder;
   inFileOrder.reserve(positions.size());
   for (std::size_t k = 0; k < positions.size(); ++k)
@@ -234,12 +251,21 @@ void DbfTable::ReadRecords(const std::vector<std::int64_t>& positions, std::vect
   std::vector<char> raw(length);
   out.resize(positions.size());
   for (const auto& [physical, k] : inFileOrder) {
-    if (::pread(readFd_, raw.data(), length, Offset(physical)) != static_cast<ssize_t>(length))
-      throw TableError("Cannot read table " + path_);
+    const bool read =
+        keepRead_ ? kept_.Read(fd, Offset(physical), length, raw.data())
+                  : ::pread(fd, raw.data(), length, Offset(physical)) ==
+                        static_cast<ssize_t>(length);
+    if (!read) throw TableError("Cannot read table " + path_);
     Record& record = out[k];
     record.resize(fields_.size());
     for (std::size_t i = 0; i < fields_.size(); ++i) ReadValue(i, raw.data(), record[i]);
   }
+}
+
+// A run's detail rows lie far apart: a block kept saves a system call for each of its records.
+void DbfTable::KeepRecordsRead(bool keep) {
+  keepRead_ = keep;
+  kept_.Forget();
 }
 
 // Large blocks read straight from the file, and of each record only the listed fields.
@@ -308,6 +334,7 @@ std::string DbfTable::Compose(const Record& values, const char* old) {
 }
 
 void DbfTable::Store(int physical, const std::string& record) {
+  kept_.Forget();
   const QDate today = QDate::currentDate();
   DBFSetLastModifiedDate(handle_.get(), today.year() - 1900, today.month(), today.day());
   lastShapelibError.clear();
@@ -340,6 +367,7 @@ void DbfTable::UpdateRecord(std::int64_t index, const Record& values) {
 void DbfTable::DeleteRecord(std::int64_t index) {
   CheckWritable();
   const int physical = Physical(index);
+  kept_.Forget();
   if (!DBFMarkRecordDeleted(handle_.get(), physical, 1))
     throw TableError("Cannot delete from table " + path_ + ": " + lastShapelibError);
   DBFUpdateHeader(handle_.get());

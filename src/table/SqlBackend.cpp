@@ -4,6 +4,8 @@
 #include "table/SqlValues.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kWindow = 128;     // records read by one query going forwards or backwards
 constexpr int kJumpWindow = 16;  // records read after a jump, which is seldom followed far
+constexpr qint64 kReadingSliceMs = 50;  // longest a run's read transaction holds off writers
 
 bool IsIntegerType(FieldType t) {
   return t == FieldType::ftSmallint || t == FieldType::ftInteger || t == FieldType::ftWord ||
@@ -62,8 +65,11 @@ class SqlTable final : public TableBackend {
   bool SelectsByKey() const override { return true; }
   void SelectByKey(const std::vector<int>& keys, const std::vector<FieldValue>& values, int order,
                    std::vector<Record>& out) override;
+  void KeepRecordsRead(bool keep) override;
 
  private:
+  void BeginReading();
+  void EndReading();
   QSqlDatabase Db() const { return QSqlDatabase::database(connection_.name, false); }
   [[noreturn]] void Fail(const std::string& what, const QSqlError& error) const;
   QSqlQuery Run(const QString& sql, const QVariantList& params = {}) const;
@@ -122,6 +128,14 @@ class SqlTable final : public TableBackend {
   std::vector<int> byKeyFields_;
   int byKeyOrder_ = -1;
   bool byKeyPrepared_ = false;
+
+  // SQLite takes and gives up its shared lock around every statement, several system calls
+  // each time; a run reads in one transaction instead, ended often enough for writers to get in:
+  // after a slice of reading, or by the timer when the run waits on something else.
+  bool keepRead_ = false;
+  bool reading_ = false;
+  QElapsedTimer readingSince_;
+  QTimer readingEnds_;
 };
 
 SqlTable::SqlTable(const QString& driver, const QString& databaseName, const std::string& shown,
@@ -136,10 +150,16 @@ SqlTable::SqlTable(const QString& driver, const QString& databaseName, const std
     db.setDatabaseName(databaseName);
     if (!sqlite_) db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
     if (!db.open()) Fail("Cannot open database " + shown_, db.lastError());
+    // A detail table is read by key all over the file: SQLite's usual 2 MB of pages would be
+    // read again and again from the file. This is an upper bound, filled only as pages are read.
+    if (sqlite_) QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -16384"));
   }
   FindTable(table);
   Describe();
   ChooseOrder();
+  readingEnds_.setSingleShot(true);
+  readingEnds_.setInterval(static_cast<int>(kReadingSliceMs));
+  QObject::connect(&readingEnds_, &QTimer::timeout, [this] { EndReading(); });
 }
 
 void SqlTable::Fail(const std::string& what, const QSqlError& error) const {
@@ -518,6 +538,7 @@ void SqlTable::SelectByKey(const std::vector<int>& keys, const std::vector<Field
   out.clear();
   for (const FieldValue& value : values)
     if (value.IsNull()) return;
+  if (keepRead_ && !reading_) BeginReading();
   if (!byKeyPrepared_ || byKeyFields_ != keys || byKeyOrder_ != order) {
     QStringList terms;
     for (int k : keys) terms << columns_.at(k) + QStringLiteral(" = ?");
@@ -548,9 +569,31 @@ void SqlTable::SelectByKey(const std::vector<int>& keys, const std::vector<Field
                      r[static_cast<std::size_t>(i)]);
   }
   byKey_.finish();
+  if (reading_ && readingSince_.elapsed() >= kReadingSliceMs) EndReading();
+}
+
+void SqlTable::KeepRecordsRead(bool keep) {
+  keepRead_ = keep && sqlite_;
+  if (!keepRead_) EndReading();
+}
+
+void SqlTable::BeginReading() {
+  reading_ = Db().transaction();
+  keepRead_ = reading_;  // a database that refuses is not asked again in this run
+  readingSince_.start();
+  if (reading_) readingEnds_.start();
+}
+
+void SqlTable::EndReading() {
+  if (!reading_) return;
+  reading_ = false;
+  readingEnds_.stop();
+  QSqlDatabase db = Db();
+  if (!db.commit()) db.rollback();
 }
 
 std::int64_t SqlTable::AppendRecord(const Record& values) {
+  EndReading();
   QStringList names, marks;
   QVariantList params;
   for (std::size_t i = 0; i < fields_.size() && i < values.size(); ++i) {
@@ -621,6 +664,7 @@ std::int64_t SqlTable::PlaceOf(const Record& values) {
 }
 
 void SqlTable::UpdateRecord(std::int64_t index, const Record& values) {
+  EndReading();
   Record old;
   ReadRecord(index, old);
   QStringList sets;
@@ -646,6 +690,7 @@ void SqlTable::UpdateRecord(std::int64_t index, const Record& values) {
 }
 
 void SqlTable::DeleteRecord(std::int64_t index) {
+  EndReading();
   Record old;
   ReadRecord(index, old);
   QVariantList params;

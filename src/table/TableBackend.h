@@ -84,6 +84,9 @@ class TableBackend {
   // Reads the records at `positions` (0-based, any order) into `out`, out[k] being record
   // positions[k]. Stores override it to read several records with fewer requests.
   virtual void ReadRecords(const std::vector<std::int64_t>& positions, std::vector<Record>& out);
+  // While kept, ReadRecords may answer from parts of the file it keeps in memory, taking the
+  // table as unchanged by others until it is told otherwise; its own changes still show.
+  virtual void KeepRecordsRead(bool /*keep*/) {}
   // Whether the store finds the records whose key fields hold given values itself (a database
   // query on its own indexes), so that no index of positions needs to be kept for it.
   virtual bool SelectsByKey() const { return false; }

@@ -455,6 +455,10 @@ void TableEngine::ReadRecordsAt(const std::vector<std::int64_t>& positions,
   for (Record& record : out) record.resize(backend_->Fields().size());
 }
 
+void TableEngine::KeepRecordsRead(bool keep) {
+  if (backend_) backend_->KeepRecordsRead(keep);
+}
+
 bool TableEngine::SelectsByKey() const { return backend_ && backend_->SelectsByKey(); }
 
 void TableEngine::SelectByKey(const std::vector<int>& keys, const std::vector<FieldValue>& values,

@@ -142,6 +142,9 @@ class TableEngine {
   void ReadRecordAt(std::int64_t index, Record& out);
   // The records at `positions` as stored, read together; out[k] is record positions[k].
   void ReadRecordsAt(const std::vector<std::int64_t>& positions, std::vector<Record>& out);
+  // For a run of many reads: the store may keep what it read together in memory, taking the
+  // table as unchanged by others until the run ends (false).
+  void KeepRecordsRead(bool keep);
   // Whether the store itself selects records by key values (a database table), and the
   // selection: the records whose fields `keys` equal `values`, ordered by field `order` (-1 for
   // none), then in the store's order.

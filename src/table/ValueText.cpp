@@ -8,12 +8,35 @@
 namespace tsf {
 namespace {
 
+// When the shortest digits that read back as `x` are no more than `precision` and its exponent
+// writes it without one, they are what the general format at that precision writes (rounding
+// to that many digits lands on them), and far cheaper to find. Numbers read from tables mostly
+// take this way.
+bool ShortestReadsTheSame(double x, int precision, char* buf, std::to_chars_result& res) {
+  if (!std::isfinite(x)) return false;
+  char sci[32];
+  const auto s = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific);
+  if (s.ec != std::errc()) return false;
+  const std::string_view text(sci, static_cast<std::size_t>(s.ptr - sci));
+  const std::size_t e = text.find('e');
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                  exponent);
+  int digits = 0;
+  for (std::size_t i = 0; i < e; ++i) digits += text[i] >= '0' && text[i] <= '9';
+  if (digits > precision || exponent < -4 || exponent >= precision) return false;
+  res = std::to_chars(buf, buf + 330, x, std::chars_format::fixed);
+  return res.ec == std::errc();
+}
+
 // A number with the regional decimal separator. The buffer holds every digit before the point
 // of the largest double (309 of them) in the fixed format.
 void FloatText(double x, std::chars_format format, int precision, char decimalSeparator,
                std::string& out) {
   char buf[330];
-  const auto res = std::to_chars(buf, buf + sizeof buf, x, format, precision);
+  auto res = std::to_chars_result{buf, std::errc()};
+  if (!(format == std::chars_format::general && ShortestReadsTheSame(x, precision, buf, res)))
+    res = std::to_chars(buf, buf + sizeof buf, x, format, precision);
   out.assign(buf, res.ptr);
   for (auto& c : out)
     if (c == '.') c = decimalSeparator;

@@ -6,6 +6,7 @@ list(APPEND TSF_CORE_SOURCES
   table/DbfLayout.cpp
   table/DbfFields.cpp
   table/DbtMemo.cpp
+  table/FileBlocks.cpp
   table/DbfBackend.cpp
   table/ParadoxHeader.cpp
   table/ParadoxBlobs.cpp

@@ -6,8 +6,11 @@
 #include "table/RecordInput.h"
 #include "table/SqlValues.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
@@ -24,6 +27,26 @@ class SqliteStore : public ::testing::Test {
   void Sql(const std::vector<QString>& statements) { RunSql(QStringLiteral("QSQLITE"), file_, statements); }
   std::unique_ptr<TableEngine> Open(const std::string& table) {
     return OpenEngine(file_.toStdString(), table);
+  }
+  // Tables clients (ID, NAME) and orders (CLIENT, POS, ITEM) holding the rows given, the second
+  // added to `details` as ORDERS of the first; the clients table is returned.
+  std::unique_ptr<TableEngine> ClientsWithOrders(const char* clients, const char* orders,
+                                                 DetailTables& details) {
+    Sql({QStringLiteral("CREATE TABLE clients (ID INTEGER, NAME VARCHAR(10))"),
+         QStringLiteral("INSERT INTO clients VALUES ") + QLatin1String(clients),
+         QStringLiteral("CREATE TABLE orders (CLIENT INTEGER, POS INTEGER, ITEM VARCHAR(10))"),
+         QStringLiteral("INSERT INTO orders VALUES ") + QLatin1String(orders)});
+    auto master = Open("clients");
+    details.Add({"ORDERS", "orders", {"CLIENT"}, {"ID"}, "POS"}, Open("orders"), *master);
+    return master;
+  }
+  // The ITEM (third field) of each detail row of the master's record, in order.
+  static std::string Items(DetailTables& details, TableEngine& master) {
+    std::vector<Record> rows;
+    details.ReadRows(0, master, rows);
+    std::string text;
+    for (const Record& r : rows) text += std::get<std::string>(r.at(2).v) + " ";
+    return text;
   }
   QTemporaryDir dir_;
   QString file_;
@@ -269,20 +292,10 @@ TEST_F(SqliteStore, RowsAreSelectedByKeyInOrder) {
 // A database detail table is not indexed at open: the master record's key, as the master holds
 // it, selects the rows, so a row added later shows at the next reading.
 TEST_F(SqliteStore, ADetailTableOfTheDatabaseGivesTheMasterRecordsRows) {
-  Sql({QStringLiteral("CREATE TABLE clients (ID INTEGER, NAME VARCHAR(10))"),
-       QStringLiteral("INSERT INTO clients VALUES (7, 'Ann'), (8, 'Bob')"),
-       QStringLiteral("CREATE TABLE orders (CLIENT INTEGER, POS INTEGER, ITEM VARCHAR(10))"),
-       QStringLiteral("INSERT INTO orders VALUES (7, 2, 'ink'), (8, 1, 'cap'), (7, 1, 'pen')")});
-  auto master = Open("clients");
   DetailTables details;
-  details.Add({"ORDERS", "orders", {"CLIENT"}, {"ID"}, "POS"}, Open("orders"), *master);
-  const auto items = [&] {
-    std::vector<Record> rows;
-    details.ReadRows(0, *master, rows);
-    std::string text;
-    for (const Record& r : rows) text += std::get<std::string>(r.at(2).v) + " ";
-    return text;
-  };
+  auto master = ClientsWithOrders("(7, 'Ann'), (8, 'Bob')",
+                                  "(7, 2, 'ink'), (8, 1, 'cap'), (7, 1, 'pen')", details);
+  const auto items = [&] { return Items(details, *master); };
   master->First();
   EXPECT_TRUE(details.RowsOf(0, *master).empty());
   EXPECT_EQ(items(), "pen ink ");
@@ -292,6 +305,52 @@ TEST_F(SqliteStore, ADetailTableOfTheDatabaseGivesTheMasterRecordsRows) {
   EXPECT_EQ(items(), "new cap ");
   EXPECT_THROW(details.Add({"X", "orders", {"CLIENT"}, {"ID"}, "WHEN"}, Open("orders"), *master),
                DetailError);
+}
+
+// A run reads its detail rows in one transaction, which shows the table's own changes and never
+// keeps a writer out for long, even while the run waits on something else.
+TEST_F(SqliteStore, ARunsReadingLetsWritersInAndShowsItsOwnChanges) {
+  DetailTables details;
+  auto master = ClientsWithOrders("(7, 'Ann')", "(7, 2, 'ink'), (7, 1, 'pen')", details);
+  const auto items = [&] { return Items(details, *master); };
+  // Another program's write that does not wait for a lock.
+  const auto writeAtOnce = [&](const QString& sql) {
+    const QString name = QStringLiteral("tsf-test-impatient");
+    bool done = false;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(file_);
+      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+      done = db.open() && QSqlQuery(db).exec(sql);
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+  };
+  const auto waitElsewhere = [] {
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  master->First();
+  {
+    const DetailTables::Run run(details);
+    EXPECT_EQ(items(), "pen ink ");
+    EXPECT_FALSE(writeAtOnce(QStringLiteral("INSERT INTO orders VALUES (7, 3, 'pad')")))
+        << "the run reads in a transaction";
+    waitElsewhere();
+    EXPECT_TRUE(writeAtOnce(QStringLiteral("INSERT INTO orders VALUES (7, 3, 'pad')")));
+    EXPECT_EQ(items(), "pen ink pad ");
+    TableEngine& orders = details.Table(0);
+    orders.Append();
+    orders.FieldByName("CLIENT").SetAsInteger(7);
+    orders.FieldByName("POS").SetAsInteger(0);
+    orders.FieldByName("ITEM").SetAsString("own");
+    orders.Post();
+    EXPECT_EQ(items(), "own pen ink pad ");
+  }
+  EXPECT_TRUE(writeAtOnce(QStringLiteral("DELETE FROM orders WHERE ITEM = 'ink'")));
+  EXPECT_EQ(items(), "own pen pad ");
 }
 
 TEST_F(SqliteStore, TableNamesAreCheckedAndQuoted) {

@@ -3,7 +3,10 @@
 #include "table/TableEngine.h"
 #include "table/ValueText.h"
 
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tsf {
 namespace {
@@ -191,6 +194,37 @@ TEST(TableEngineCursor, FloatsReadInFifteenDigitsWithoutNeedlessExponents) {
   for (const auto& c : cases) {
     EXPECT_EQ(table.Fields(0).AsString(), c.second);
     table.Next();
+  }
+}
+
+// The text of a float is printf's fifteen significant digits, whichever way it is found: prices
+// and counts as tables hold them, values that need all seventeen digits, the ends of the
+// exponent range and arbitrary bit patterns.
+TEST(TableEngineCursor, FloatTextsAreThoseOfFifteenSignificantDigits) {
+  std::vector<double> values = {0.0,    -0.0,    1e14,   1e15,     99999999999999.9, 1e-4,
+                                1e-5,   0.00012, 5e-324, 1.7976931348623157e308,   0.1 + 0.2,
+                                1.0 / 3, 2.0 / 3, 123456789012345.0, 1234567890123456.0};
+  for (int cents = -100000; cents <= 100000; cents += 7) values.push_back(cents / 100.0);
+  std::mt19937_64 bits(20261218);
+  while (values.size() < 60000) {
+    double x;
+    const std::uint64_t b = bits();
+    std::memcpy(&x, &b, sizeof x);
+    if (std::isfinite(x)) values.push_back(x);
+    // and values of ordinary size, where the shortest form is usually taken
+    values.push_back(static_cast<double>(bits() % 100000000) / std::pow(10.0, bits() % 12));
+  }
+  RegionalSettings comma = RegionalSettings::Fixed();
+  comma.decimalSeparator = ',';
+  for (const double x : values) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.15g", x);
+    ASSERT_EQ(ValueText(FieldType::ftFloat, FieldValue::Float(x), RegionalSettings::Fixed()),
+              expected)
+        << x;
+    std::string withComma = expected;
+    std::replace(withComma.begin(), withComma.end(), '.', ',');
+    ASSERT_EQ(ValueText(FieldType::ftFloat, FieldValue::Float(x), comma), withComma) << x;
   }
 }
 

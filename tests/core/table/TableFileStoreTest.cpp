@@ -100,6 +100,38 @@ TEST_F(DbfStore, RecordsReadTogetherAreTheRecordsAtTheirPositions) {
   EXPECT_THROW(reader->ReadRecordsAt({9}, together), TableError);
 }
 
+// A run keeps what it read in memory: the table's own changes show at once, another writer's
+// once the run is over.
+TEST_F(DbfStore, RecordsKeptForARunShowTheTablesOwnChanges) {
+  CreateDbfTable(path_, {{"NAME", 'C', 10}});
+  auto t = OpenEngine("", path_);
+  for (const char* name : {"a", "b", "c"}) {
+    t->Append();
+    t->FieldByName("NAME").SetAsString(name);
+    t->Post();
+  }
+  auto other = OpenEngine("", path_);
+  t->KeepRecordsRead(true);
+  std::vector<Record> rows;
+  auto names = [&] {
+    t->ReadRecordsAt({2, 0}, rows);
+    return std::get<std::string>(rows.at(0).at(0).v) + std::get<std::string>(rows.at(1).at(0).v);
+  };
+  EXPECT_EQ(names(), "ca");
+  t->First();
+  t->Edit();
+  t->FieldByName("NAME").SetAsString("own");
+  t->Post();
+  EXPECT_EQ(names(), "cown");
+  other->Last();
+  other->Edit();
+  other->FieldByName("NAME").SetAsString("other");
+  other->Post();
+  EXPECT_EQ(names(), "cown");
+  t->KeepRecordsRead(false);
+  EXPECT_EQ(names(), "otherown");
+}
+
 TEST_F(DbfStore, APostThatReturnedIsInTheFile) {
   CreateDbfTable(path_, {{"NAME", 'C', 10}, {"N", 'N', 5}, {"NOTE", 'M'}});
   auto writer = OpenEngine("", path_);
