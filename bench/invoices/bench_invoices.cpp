@@ -57,7 +57,9 @@ const char kTemplate[] =
     "</body></html>\n";
 
 // Client of order row i: the rows of one client lie far apart, as appended over time.
-int ClientOf(int row) { return static_cast<int>((static_cast<long long>(row) * 7919) % kClients) + 1; }
+int ClientOf(int row) {
+  return static_cast<int>((static_cast<long long>(row) * 7919) % kClients) + 1;
+}
 
 std::string Padded(std::string text, std::size_t width, bool right = false) {
   text.resize(std::min(text.size(), width));
@@ -75,8 +77,8 @@ void MakeDbfTables(const QString& dir) {
     out += i % 2 ? 'F' : 'M';
     out += i % 5 == 0 ? 'T' : 'F';
   });
-  CreateDbfTable(orders,
-                 {{"CLIENT_ID", 'N', 6}, {"POS", 'N', 3}, {"ITEM", 'C', 20}, {"PRICE", 'N', 10, 2}});
+  CreateDbfTable(
+      orders, {{"CLIENT_ID", 'N', 6}, {"POS", 'N', 3}, {"ITEM", 'C', 20}, {"PRICE", 'N', 10, 2}});
   bench::FillDbfInBulk(orders, kClients * kRowsPerClient, [](int i, std::string& out) {
     char price[16];
     std::snprintf(price, sizeof price, "%10.2f", 0.5 + (i * 37 % 4000) * 1.25);
@@ -93,10 +95,12 @@ void MakeSqliteTables(const QString& dir) {
   db.setDatabaseName(dir + "/invoices.sqlite");
   if (!db.open()) std::abort();
   QSqlQuery q(db);
-  q.exec(QStringLiteral("CREATE TABLE clients (ID INTEGER, NAME VARCHAR(30), SEX VARCHAR(1), "
-                        "VIP BOOLEAN)"));
-  q.exec(QStringLiteral("CREATE TABLE orders (CLIENT_ID INTEGER, POS INTEGER, ITEM VARCHAR(20), "
-                        "PRICE DOUBLE)"));
+  q.exec(
+      QStringLiteral("CREATE TABLE clients (ID INTEGER, NAME VARCHAR(30), SEX VARCHAR(1), "
+                     "VIP BOOLEAN)"));
+  q.exec(
+      QStringLiteral("CREATE TABLE orders (CLIENT_ID INTEGER, POS INTEGER, ITEM VARCHAR(20), "
+                     "PRICE DOUBLE)"));
   db.transaction();
   q.prepare(QStringLiteral("INSERT INTO clients VALUES (?, ?, ?, ?)"));
   for (int i = 0; i < kClients; ++i) {
@@ -190,7 +194,8 @@ std::string ReadFile(const QString& path) {
 double WriteFloor(const QString& from, const QString& to) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const QString& name : QDir(from).entryList(QDir::Files))
-    files.emplace_back(ToPath(to + QLatin1Char('/') + name), ReadFile(from + QLatin1Char('/') + name));
+    files.emplace_back(ToPath(to + QLatin1Char('/') + name),
+                       ReadFile(from + QLatin1Char('/') + name));
   QDir().mkpath(to);
   QElapsedTimer clock;
   clock.start();
@@ -243,8 +248,9 @@ int main(int argc, char** argv) {
       {"dBase", "", ToPath(root + "/clients.dbf"), ToPath(root + "/orders.dbf")},
       {"SQLite", ToPath(root + "/invoices.sqlite"), "clients", "orders"},
   };
-  std::printf("| tables | open and index s | invoices s | floor s | vs floor | record 1 us | "
-              "record 10,000 us | 10,000 vs 1 |\n|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| tables | open and index s | invoices s | floor s | vs floor | record 1 us | "
+      "record 10,000 us | 10,000 vs 1 |\n|---|---|---|---|---|---|---|---|\n");
   for (const Source& s : sources) {
     QElapsedTimer open;
     open.start();
@@ -263,8 +269,8 @@ int main(int argc, char** argv) {
       last.push_back(invoices.FormOne(kClients, 2000));
     }
     const double f = Median(formed), w = Median(floor), a = Median(first), b = Median(last);
-    std::printf("| %s | %.3f | %.3f | %.3f | %.2fx | %.1f | %.1f | %.2fx |\n", s.name, opened, f,
-                w, f / w, a * 1e6, b * 1e6, b / a);
+    std::printf("| %s | %.3f | %.3f | %.3f | %.2fx | %.1f | %.1f | %.2fx |\n", s.name, opened, f, w,
+                f / w, a * 1e6, b * 1e6, b / a);
   }
   std::vector<double> python;
   for (int run = 0; run < kRepetitions; ++run) {

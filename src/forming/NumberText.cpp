@@ -90,7 +90,8 @@ std::optional<Decimal> ReadDecimal(std::string_view text, char decimalSeparator)
   // Both exact doubles: their quotient is rounded once, to the double the text reads as.
   constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
   if (fits && d.units < kExactInDouble) {
-    d.value = static_cast<double>(d.units) / static_cast<double>(kPowers[static_cast<std::size_t>(d.scale)]);
+    d.value = static_cast<double>(d.units) /
+              static_cast<double>(kPowers[static_cast<std::size_t>(d.scale)]);
     if (negative) d.units = -d.units, d.value = -d.value;
     return d;
   }
@@ -128,8 +129,10 @@ Decimal DivideDecimal(const Decimal& sum, std::int64_t count) {
 int CompareDecimals(const Decimal& a, const Decimal& b) {
   if (a.exact && b.exact) {
     const int scale = std::max(a.scale, b.scale);
-    const __int128 x = static_cast<__int128>(a.units) * kPowers[static_cast<std::size_t>(scale - a.scale)];
-    const __int128 y = static_cast<__int128>(b.units) * kPowers[static_cast<std::size_t>(scale - b.scale)];
+    const __int128 x =
+        static_cast<__int128>(a.units) * kPowers[static_cast<std::size_t>(scale - a.scale)];
+    const __int128 y =
+        static_cast<__int128>(b.units) * kPowers[static_cast<std::size_t>(scale - b.scale)];
     return x < y ? -1 : x > y ? 1 : 0;
   }
   return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
@@ -149,9 +152,12 @@ std::string DecimalText(const Decimal& d, char decimalSeparator) {
 
 bool IsNumberPattern(std::string_view pattern) {
   std::size_t i = 0;
-  if (pattern.starts_with("#,##0")) i = 5;
-  else if (pattern.starts_with("0")) i = 1;
-  else return false;
+  if (pattern.starts_with("#,##0"))
+    i = 5;
+  else if (pattern.starts_with("0"))
+    i = 1;
+  else
+    return false;
   if (i == pattern.size()) return true;
   if (pattern[i] != '.' || i + 1 == pattern.size()) return false;
   for (++i; i < pattern.size(); ++i)
@@ -162,9 +168,10 @@ bool IsNumberPattern(std::string_view pattern) {
 std::string FormatDecimal(const Decimal& d, std::string_view pattern,
                           const RegionalSettings& regional) {
   const std::size_t point = pattern.find('.');
-  const int places = point == std::string_view::npos ? 0 : static_cast<int>(pattern.size() - point - 1);
-  const std::string_view group = pattern.starts_with("#,") ? std::string_view(regional.groupSeparator)
-                                                           : std::string_view();
+  const int places =
+      point == std::string_view::npos ? 0 : static_cast<int>(pattern.size() - point - 1);
+  const std::string_view group =
+      pattern.starts_with("#,") ? std::string_view(regional.groupSeparator) : std::string_view();
   if (d.exact && places <= kMaxScale) {
     __int128 units = d.units;
     if (d.scale > places)

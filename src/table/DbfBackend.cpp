@@ -251,10 +251,9 @@ void DbfTable::ReadRecords(const std::vector<std::int64_t>& positions, std::vect
   std::vector<char> raw(length);
   out.resize(positions.size());
   for (const auto& [physical, k] : inFileOrder) {
-    const bool read =
-        keepRead_ ? kept_.Read(fd, Offset(physical), length, raw.data())
-                  : ::pread(fd, raw.data(), length, Offset(physical)) ==
-                        static_cast<ssize_t>(length);
+    const bool read = keepRead_ ? kept_.Read(fd, Offset(physical), length, raw.data())
+                                : ::pread(fd, raw.data(), length, Offset(physical)) ==
+                                      static_cast<ssize_t>(length);
     if (!read) throw TableError("Cannot read table " + path_);
     Record& record = out[k];
     record.resize(fields_.size());

@@ -8,7 +8,8 @@
 namespace tsf {
 
 FileBlocks::FileBlocks(std::size_t blockSize, std::size_t maxBlocks)
-    : blockSize_(std::max<std::size_t>(blockSize, 1)), maxBlocks_(std::max<std::size_t>(maxBlocks, 1)) {}
+    : blockSize_(std::max<std::size_t>(blockSize, 1)),
+      maxBlocks_(std::max<std::size_t>(maxBlocks, 1)) {}
 
 void FileBlocks::Forget() {
   blocks_.clear();

@@ -5,13 +5,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -19,8 +19,8 @@
 namespace tsf {
 namespace {
 
-constexpr int kWindow = 128;     // records read by one query going forwards or backwards
-constexpr int kJumpWindow = 16;  // records read after a jump, which is seldom followed far
+constexpr int kWindow = 128;            // records read by one query going forwards or backwards
+constexpr int kJumpWindow = 16;         // records read after a jump, which is seldom followed far
 constexpr qint64 kReadingSliceMs = 50;  // longest a run's read transaction holds off writers
 
 bool IsIntegerType(FieldType t) {
@@ -80,7 +80,8 @@ class SqlTable final : public TableBackend {
   void KnowKeys();
   void KeyAdded(std::int64_t key);
   void KeyRemoved(std::int64_t key);
-  QString Limited(const QString& selectWhere, const QString& order, int rows, std::int64_t offset) const;
+  QString Limited(const QString& selectWhere, const QString& order, int rows,
+                  std::int64_t offset) const;
   QString From(const QString& selectWhere, const QString& order, std::int64_t offset) const;
   std::int64_t KeyAt(std::int64_t index);
   void Fetch(std::int64_t index);
@@ -117,8 +118,8 @@ class SqlTable final : public TableBackend {
   std::optional<std::int64_t> count_;
   bool keysKnown_ = false;  // the three below hold
   std::int64_t minKey_ = 0, maxKey_ = 0;
-  bool dense_ = false;                // keys run from min to max without gaps
-  std::vector<std::int64_t> keys_;    // every key in order, read when first needed
+  bool dense_ = false;              // keys run from min to max without gaps
+  std::vector<std::int64_t> keys_;  // every key in order, read when first needed
   std::int64_t windowStart_ = 0;
   std::vector<Record> window_;
   std::vector<std::int64_t> windowKeys_;
@@ -429,7 +430,8 @@ bool SqlTable::HasRecord(std::int64_t index) {
 
 void SqlTable::ReadRecord(std::int64_t index, Record& out) {
   if (index < 0 || (count_ && index >= *count_))
-    throw TableError("Record " + std::to_string(index + 1) + " is not in table " + ToAnsi(tableName_));
+    throw TableError("Record " + std::to_string(index + 1) + " is not in table " +
+                     ToAnsi(tableName_));
   if (!InWindow(index)) Fetch(index);
   if (!InWindow(index))
     throw TableError("Record " + std::to_string(index + 1) + " is no longer in table " +
@@ -637,7 +639,8 @@ std::int64_t SqlTable::PositionOfKey(const QVariant& key) {
       Run(Limited(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ?").arg(key_, table_), key_, 1, 0),
           {key});
   if (!after.next()) return RecordCount() - 1;
-  QSqlQuery before = Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 < ?").arg(table_, key_), {key});
+  QSqlQuery before =
+      Run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 < ?").arg(table_, key_), {key});
   return before.next() ? before.value(0).toLongLong() : RecordCount() - 1;
 }
 

@@ -24,9 +24,9 @@ class TableError : public std::runtime_error {
 struct FieldDef {
   std::string name;  // bytes as the store holds them (code page 1251 for SQL stores)
   FieldType type = FieldType::ftUnknown;
-  int size = 0;          // characters for text fields, else 0
-  int decimals = 0;      // digits after the point for numeric fields
-  int dataSize = 0;      // bytes of one value
+  int size = 0;      // characters for text fields, else 0
+  int decimals = 0;  // digits after the point for numeric fields
+  int dataSize = 0;  // bytes of one value
   bool required = false;
 };
 

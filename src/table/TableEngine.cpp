@@ -58,8 +58,12 @@ const std::string& Field::FieldName() const { return table_->FieldDefAt(index_).
 FieldType Field::DataType() const { return table_->FieldDefAt(index_).type; }
 int Field::DataSize() const { return table_->FieldDefAt(index_).dataSize; }
 int Field::Size() const { return table_->FieldDefAt(index_).size; }
-int Field::DisplayWidth() const { return table_->displayWidths_.at(static_cast<std::size_t>(index_)); }
-void Field::SetDisplayWidth(int width) { table_->displayWidths_.at(static_cast<std::size_t>(index_)) = width; }
+int Field::DisplayWidth() const {
+  return table_->displayWidths_.at(static_cast<std::size_t>(index_));
+}
+void Field::SetDisplayWidth(int width) {
+  table_->displayWidths_.at(static_cast<std::size_t>(index_)) = width;
+}
 
 const FieldValue& Field::Value() const {
   static const FieldValue null;
@@ -128,9 +132,12 @@ void Field::SetAsInteger(std::int64_t value) {
   if (IsIntegerType(type)) {
     if (!FitsInteger(value)) NotValidFor(std::to_string(value), "integer value");
     v = FieldValue::Integer(value);
-  } else if (IsFloatType(type)) v = FieldValue::Float(static_cast<double>(value));
-  else if (type == FieldType::ftBoolean) v = FieldValue::Boolean(value != 0);
-  else return SetAsString(std::to_string(value));
+  } else if (IsFloatType(type))
+    v = FieldValue::Float(static_cast<double>(value));
+  else if (type == FieldType::ftBoolean)
+    v = FieldValue::Boolean(value != 0);
+  else
+    return SetAsString(std::to_string(value));
   table_->current_.at(static_cast<std::size_t>(index_)) = std::move(v);
 }
 
@@ -138,7 +145,8 @@ void Field::SetAsFloat(double value) {
   table_->CheckEditing();
   const FieldType type = DataType();
   FieldValue v;
-  if (IsFloatType(type)) v = FieldValue::Float(value);
+  if (IsFloatType(type))
+    v = FieldValue::Float(value);
   else if (IsIntegerType(type)) {
     // Only a whole number within 64 bits is an integer; the conversion is undefined beyond.
     if (value != std::trunc(value) ||
@@ -186,8 +194,10 @@ void Field::SetAsDateTime(const QDateTime& value) {
   table_->CheckEditing();
   const FieldType type = DataType();
   QDateTime v = WallClock(value);
-  if (IsDateType(type)) v = WallClock(v.date());
-  else if (IsTimeType(type)) v = WallClock(QDate(1899, 12, 30), v.time());
+  if (IsDateType(type))
+    v = WallClock(v.date());
+  else if (IsTimeType(type))
+    v = WallClock(QDate(1899, 12, 30), v.time());
   else if (!IsDateTimeType(type)) {
     const RegionalSettings& rs = table_->regional_;
     return SetAsString(FormatDateTime(rs.shortDateFormat, value, rs));
@@ -501,7 +511,9 @@ std::int64_t TableEngine::ScanTexts(std::int64_t first, const std::vector<int>& 
   });
 }
 
-int TableEngine::FieldCount() const { return backend_ ? static_cast<int>(backend_->Fields().size()) : 0; }
+int TableEngine::FieldCount() const {
+  return backend_ ? static_cast<int>(backend_->Fields().size()) : 0;
+}
 
 const FieldDef& TableEngine::FieldDefAt(int index) const {
   CheckActive();

@@ -38,11 +38,13 @@ TEST_F(FileBlocksTest, ReadsTheFilesBytesWhereverTheyLie) {
     std::size_t length;
   } cases[] = {{0, 1}, {0, 7}, {5, 4}, {6, 15}, {93, 7}, {99, 1}, {0, 100}, {50, 0}, {40, 3}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Read(blocks, c.offset, c.length), bytes_.substr(static_cast<std::size_t>(c.offset), c.length))
+    EXPECT_EQ(Read(blocks, c.offset, c.length),
+              bytes_.substr(static_cast<std::size_t>(c.offset), c.length))
         << c.offset << "+" << c.length;
     EXPECT_LE(blocks.KeptBlocks(), 3u);
   }
-  for (const auto& [offset, length] : {std::pair<off_t, std::size_t>{95, 6}, {100, 1}, {500, 1}, {-1, 1}})
+  for (const auto& [offset, length] :
+       {std::pair<off_t, std::size_t>{95, 6}, {100, 1}, {500, 1}, {-1, 1}})
     EXPECT_EQ(Read(blocks, offset, length), "(none)") << offset << "+" << length;
 }
 

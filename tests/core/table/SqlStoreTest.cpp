@@ -24,7 +24,9 @@ class SqliteStore : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     file_ = dir_.path() + QStringLiteral("/db.sqlite");
   }
-  void Sql(const std::vector<QString>& statements) { RunSql(QStringLiteral("QSQLITE"), file_, statements); }
+  void Sql(const std::vector<QString>& statements) {
+    RunSql(QStringLiteral("QSQLITE"), file_, statements);
+  }
   std::unique_ptr<TableEngine> Open(const std::string& table) {
     return OpenEngine(file_.toStdString(), table);
   }
@@ -71,20 +73,25 @@ TEST_P(SqliteWindows, EveryPathReadsTheRecordAtItsPosition) {
   auto t = Open("t");
   ASSERT_EQ(t->RecordCount(), static_cast<std::int64_t>(expected.size()));
   std::size_t at = 0;
-  for (t->First(); !t->Eof(); t->Next(), ++at) ASSERT_EQ(t->FieldByName("N").AsString(), expected[at]);
+  for (t->First(); !t->Eof(); t->Next(), ++at)
+    ASSERT_EQ(t->FieldByName("N").AsString(), expected[at]);
   EXPECT_EQ(at, expected.size());
   at = expected.size() - 1;
-  for (t->Last(); !t->Bof(); t->Prior(), --at) ASSERT_EQ(t->FieldByName("N").AsString(), expected[at]);
+  for (t->Last(); !t->Bof(); t->Prior(), --at)
+    ASSERT_EQ(t->FieldByName("N").AsString(), expected[at]);
   std::mt19937 random(7);
   for (int i = 0; i < 200; ++i) {
     t->MoveBy(static_cast<int>(random() % 1500) - 750);
     ASSERT_EQ(t->FieldByName("N").AsString(), expected[static_cast<std::size_t>(t->RecNo() - 1)]);
-    ASSERT_EQ(t->FieldByName("LABEL").AsString(), "r" + expected[static_cast<std::size_t>(t->RecNo() - 1)]);
+    ASSERT_EQ(t->FieldByName("LABEL").AsString(),
+              "r" + expected[static_cast<std::size_t>(t->RecNo() - 1)]);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SqliteWindows, ::testing::Values(false, true),
-                         [](const auto& paramInfo) { return paramInfo.param ? "WithGaps" : "WithoutGaps"; });
+                         [](const auto& paramInfo) {
+                           return paramInfo.param ? "WithGaps" : "WithoutGaps";
+                         });
 
 TEST_F(SqliteStore, AppendedRecordIsFoundAtItsPlaceAfterGaps) {
   Sql({QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, NAME TEXT)"),
@@ -364,7 +371,8 @@ TEST_F(SqliteStore, TableNamesAreCheckedAndQuoted) {
       Open(bad);
       ADD_FAILURE() << bad << " opened";
     } catch (const TableError& e) {
-      EXPECT_NE(std::string(e.what()).find("does not exist in database"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("does not exist in database"), std::string::npos)
+          << e.what();
     }
   }
   EXPECT_EQ(Open("select")->RecordCount(), 0);
@@ -389,7 +397,8 @@ TEST_F(SqliteStore, TextIsCodePage1251AndEachTableHasItsOwnConnection) {
   }
   EXPECT_EQ(QSqlDatabase::connectionNames(), before);
   RunSql(QStringLiteral("QSQLITE"), file_,
-         {QStringLiteral("CREATE TABLE check_t AS SELECT NAME FROM t WHERE NAME = '\u041F\u0435\u0442\u0440\u043E\u0432a'")});
+         {QStringLiteral("CREATE TABLE check_t AS SELECT NAME FROM t WHERE NAME = "
+                         "'\u041F\u0435\u0442\u0440\u043E\u0432a'")});
   EXPECT_EQ(Open("check_t")->RecordCount(), 1);
 }
 
@@ -425,7 +434,8 @@ TEST(SqlValues, OdbcDatabaseNamesSuitQtsDriver) {
       {"UID=u;DSN=tsf_test;PWD=p", "tsf_test;UID=u;PWD=p"},
       {"DRIVER={PG};SERVER=h;DSN=x", "DRIVER={PG};SERVER=h;DSN=x"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(OdbcDatabaseName(QString::fromLatin1(in)).toStdString(), out) << in;
+  for (const auto& [in, out] : cases)
+    EXPECT_EQ(OdbcDatabaseName(QString::fromLatin1(in)).toStdString(), out) << in;
 }
 
 TEST(OdbcStore, ConnectionFailuresNameTheSourceWithoutItsPassword) {
@@ -433,7 +443,8 @@ TEST(OdbcStore, ConnectionFailuresNameTheSourceWithoutItsPassword) {
   if (!connection || !*connection) {
     if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")
       FAIL() << "TSF_TEST_ODBC_CONNECTION is not set in CI: the PostgreSQL server did not start";
-    GTEST_SKIP() << "TSF_TEST_ODBC_CONNECTION is not set: no PostgreSQL server (scripts/test.sh starts one)";
+    GTEST_SKIP()
+        << "TSF_TEST_ODBC_CONNECTION is not set: no PostgreSQL server (scripts/test.sh starts one)";
   }
   std::string wrong = connection;
   wrong = wrong.substr(0, wrong.find("PWD=")) + "PWD=Wrong-Secret-42";
@@ -449,7 +460,9 @@ TEST(OdbcStore, ConnectionFailuresNameTheSourceWithoutItsPassword) {
     OpenEngine("tsf_no_such_source", "t");
     FAIL() << "an unknown data source opened";
   } catch (const TableError& e) {
-    EXPECT_NE(std::string(e.what()).find("Cannot open database tsf_no_such_source"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Cannot open database tsf_no_such_source"),
+              std::string::npos)
+        << e.what();
   }
 }
 

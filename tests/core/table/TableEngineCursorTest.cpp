@@ -45,19 +45,24 @@ struct Step {
 TEST(TableEngineCursor, MovesStopAtTheEndsAndSetTheFlags) {
   auto table = MakeTable(3);
   const Step steps[] = {
-      {"open", 0, 1, true, false},   {"prior", 0, 1, true, false}, {"next", 0, 2, false, false},
-      {"next", 0, 3, false, false},  {"next", 0, 3, false, true},  {"next", 0, 3, false, true},
-      {"first", 0, 1, true, false},  {"moveby", 1, 2, false, false}, {"moveby", 5, 3, false, true},
-      {"moveby", -9, 1, true, false}, {"last", 0, 3, false, true},  {"prior", 0, 2, false, false},
+      {"open", 0, 1, true, false},    {"prior", 0, 1, true, false},   {"next", 0, 2, false, false},
+      {"next", 0, 3, false, false},   {"next", 0, 3, false, true},    {"next", 0, 3, false, true},
+      {"first", 0, 1, true, false},   {"moveby", 1, 2, false, false}, {"moveby", 5, 3, false, true},
+      {"moveby", -9, 1, true, false}, {"last", 0, 3, false, true},    {"prior", 0, 2, false, false},
       {"moveby", 0, 2, false, false},
   };
   for (const Step& s : steps) {
     const std::string move = s.move;
-    if (move == "prior") table->Prior();
-    else if (move == "next") table->Next();
-    else if (move == "first") table->First();
-    else if (move == "last") table->Last();
-    else if (move == "moveby") table->MoveBy(s.arg);
+    if (move == "prior")
+      table->Prior();
+    else if (move == "next")
+      table->Next();
+    else if (move == "first")
+      table->First();
+    else if (move == "last")
+      table->Last();
+    else if (move == "moveby")
+      table->MoveBy(s.arg);
     SCOPED_TRACE(move + " " + std::to_string(s.arg));
     EXPECT_EQ(table->RecNo(), s.recNo);
     EXPECT_EQ(table->Bof(), s.bof);
@@ -126,7 +131,8 @@ TEST(TableEngineCursor, RefusedPostCarriesTheStoresMessageAndStaysInEdit) {
       std::vector<Record>{{FieldValue::Integer(1)}});
   MemoryBackend* raw = backend.get();
   TableEngine table;
-  table.SetBackendFactory([&](const std::string&, const std::string&) { return std::move(backend); });
+  table.SetBackendFactory(
+      [&](const std::string&, const std::string&) { return std::move(backend); });
   table.Open();
   table.Edit();
   table.FieldByName("N").SetAsInteger(5);
@@ -144,11 +150,13 @@ TEST(TableEngineCursor, RefusedPostCarriesTheStoresMessageAndStaysInEdit) {
 TEST(TableEngineCursor, TextFormsFollowTheRegionalSettings) {
   RegionalSettings rs = RegionalSettings::Fixed();
   rs.decimalSeparator = ',';
-  std::vector<FieldDef> fields{{"F", FieldType::ftFloat}, {"C", FieldType::ftCurrency},
+  std::vector<FieldDef> fields{{"F", FieldType::ftFloat},   {"C", FieldType::ftCurrency},
                                {"B", FieldType::ftBoolean}, {"D", FieldType::ftDate},
-                               {"T", FieldType::ftTime}, {"DT", FieldType::ftDateTime}};
-  Record row{FieldValue::Float(0.1), FieldValue::Float(1234.5),
-             FieldValue::Boolean(true), FieldValue::DateTime(QDateTime(QDate(1970, 3, 5), QTime(0, 0))),
+                               {"T", FieldType::ftTime},    {"DT", FieldType::ftDateTime}};
+  Record row{FieldValue::Float(0.1),
+             FieldValue::Float(1234.5),
+             FieldValue::Boolean(true),
+             FieldValue::DateTime(QDateTime(QDate(1970, 3, 5), QTime(0, 0))),
              FieldValue::DateTime(QDateTime(QDate(1899, 12, 30), QTime(9, 5, 7))),
              FieldValue::DateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 1)))};
   TableEngine table;
@@ -169,8 +177,8 @@ TEST(TableEngineCursor, TextFormsFollowTheRegionalSettings) {
 // A money value as large as a double holds is written whole, every digit before the point.
 TEST(TableEngineCursor, TheLargestMoneyValuesAreWrittenWhole) {
   for (const double x : {1e300, -1.7976931348623157e308}) {
-    const std::string text = ValueText(FieldType::ftCurrency, FieldValue::Float(x),
-                                       RegionalSettings::Fixed());
+    const std::string text =
+        ValueText(FieldType::ftCurrency, FieldValue::Float(x), RegionalSettings::Fixed());
     SCOPED_TRACE(text);
     EXPECT_EQ(text.size(), x > 0 ? 304u : 313u);
     EXPECT_TRUE(text.ends_with(".00"));
@@ -201,9 +209,21 @@ TEST(TableEngineCursor, FloatsReadInFifteenDigitsWithoutNeedlessExponents) {
 // and counts as tables hold them, values that need all seventeen digits, the ends of the
 // exponent range and arbitrary bit patterns.
 TEST(TableEngineCursor, FloatTextsAreThoseOfFifteenSignificantDigits) {
-  std::vector<double> values = {0.0,    -0.0,    1e14,   1e15,     99999999999999.9, 1e-4,
-                                1e-5,   0.00012, 5e-324, 1.7976931348623157e308,   0.1 + 0.2,
-                                1.0 / 3, 2.0 / 3, 123456789012345.0, 1234567890123456.0};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1e14,
+                                1e15,
+                                99999999999999.9,
+                                1e-4,
+                                1e-5,
+                                0.00012,
+                                5e-324,
+                                1.7976931348623157e308,
+                                0.1 + 0.2,
+                                1.0 / 3,
+                                2.0 / 3,
+                                123456789012345.0,
+                                1234567890123456.0};
   for (int cents = -100000; cents <= 100000; cents += 7) values.push_back(cents / 100.0);
   std::mt19937_64 bits(20261218);
   while (values.size() < 60000) {

@@ -1,7 +1,7 @@
 // What the table files do beyond the shared behaviour: deleted dBase records, bytes as stored,
 // field widths, memo files, a Post on disk, the other Paradox types.
-#include "TestFiles.h"
 #include "TableTestSupport.h"
+#include "TestFiles.h"
 #include "table/DbfBackend.h"
 #include "table/DbtMemo.h"
 #include "table/ParadoxBackend.h"
@@ -170,16 +170,25 @@ TEST_F(DbfStore, TextIsHandedOverAsStoredAndLosesOnlyTheRightPadding) {
 }
 
 TEST_F(DbfStore, FieldsMapOntoTheTypeListByLetterAndWidth) {
-  CreateDbfTable(path_, {{"C", 'C', 7}, {"N4", 'N', 4}, {"N5", 'N', 5}, {"N9", 'N', 9}, {"N10", 'N', 10},
-                         {"N12", 'N', 12}, {"N82", 'N', 8, 2}, {"F", 'F', 12, 3}, {"L", 'L'}, {"D", 'D'}, {"M", 'M'}});
+  CreateDbfTable(path_, {{"C", 'C', 7},
+                         {"N4", 'N', 4},
+                         {"N5", 'N', 5},
+                         {"N9", 'N', 9},
+                         {"N10", 'N', 10},
+                         {"N12", 'N', 12},
+                         {"N82", 'N', 8, 2},
+                         {"F", 'F', 12, 3},
+                         {"L", 'L'},
+                         {"D", 'D'},
+                         {"M", 'M'}});
   auto t = OpenEngine("", path_);
   const std::vector<std::pair<const char*, FieldType>> expected = {
       {"C", FieldType::ftString},   {"N4", FieldType::ftSmallint}, {"N5", FieldType::ftInteger},
       {"N9", FieldType::ftInteger}, {"N10", FieldType::ftFloat},   {"N12", FieldType::ftFloat},
-      {"N82", FieldType::ftFloat},
-      {"F", FieldType::ftFloat},    {"L", FieldType::ftBoolean},   {"D", FieldType::ftDate},
-      {"M", FieldType::ftMemo}};
-  for (const auto& [name, type] : expected) EXPECT_EQ(t->FieldByName(name).DataType(), type) << name;
+      {"N82", FieldType::ftFloat},  {"F", FieldType::ftFloat},     {"L", FieldType::ftBoolean},
+      {"D", FieldType::ftDate},     {"M", FieldType::ftMemo}};
+  for (const auto& [name, type] : expected)
+    EXPECT_EQ(t->FieldByName(name).DataType(), type) << name;
   EXPECT_EQ(t->FieldByName("C").Size(), 7);
   t->Append();
   t->FieldByName("N12").SetAsFloat(10000000000.0);
@@ -229,8 +238,13 @@ TEST_F(DbfStore, AnUnchangedMemoKeepsItsBlocks) {
 TEST(ParadoxStore, TimesStampsCountersMoneyAndBytesRoundTrip) {
   QTemporaryDir dir;
   const std::string path = dir.path().toStdString() + "/types.db";
-  CreateParadoxTable(path, {{"T", 'T'}, {"TS", '@'}, {"ID", '+'}, {"CASH", '$'}, {"BIG", 'I'},
-                            {"RAW", 'Y', 4}, {"BLOB", 'B', 4}});
+  CreateParadoxTable(path, {{"T", 'T'},
+                            {"TS", '@'},
+                            {"ID", '+'},
+                            {"CASH", '$'},
+                            {"BIG", 'I'},
+                            {"RAW", 'Y', 4},
+                            {"BLOB", 'B', 4}});
   const QDateTime stamp(QDate(2024, 2, 29), QTime(13, 45, 30));
   {
     auto t = OpenEngine("", path);
@@ -259,11 +273,13 @@ TEST(ParadoxStore, TimesStampsCountersMoneyAndBytesRoundTrip) {
   EXPECT_EQ(t->FieldByName("ID").AsString(), "7");
   EXPECT_EQ(t->FieldByName("CASH").AsString(), "1234.57");
   EXPECT_EQ(t->FieldByName("BIG").AsString(), "-2000000000");
-  EXPECT_EQ(std::get<std::string>(t->FieldByName("RAW").Value().v), std::string("\x01\x00\xFF\x7F", 4));
+  EXPECT_EQ(std::get<std::string>(t->FieldByName("RAW").Value().v),
+            std::string("\x01\x00\xFF\x7F", 4));
   EXPECT_EQ(std::get<std::string>(t->FieldByName("BLOB").Value().v), std::string(5000, '\xAB'));
   t->Next();
   EXPECT_EQ(t->FieldByName("BIG").AsString(), "0");  // zero is a value, not a null
-  for (const char* name : {"T", "TS", "ID", "CASH", "RAW", "BLOB"}) EXPECT_TRUE(t->FieldByName(name).IsNull()) << name;
+  for (const char* name : {"T", "TS", "ID", "CASH", "RAW", "BLOB"})
+    EXPECT_TRUE(t->FieldByName(name).IsNull()) << name;
 }
 
 TEST(ParadoxStore, AKeyedTableIsReadButNotChanged) {
