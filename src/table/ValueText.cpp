@@ -12,8 +12,42 @@ namespace {
 // writes it without one, they are what the general format at that precision writes (rounding
 // to that many digits lands on them), and far cheaper to find. Numbers read from tables mostly
 // take this way.
+// A value within rounding of a whole number of hundredths (or of another power of ten up to a
+// millionth), below 10^15 of them: rounded to fifteen digits it reads as exactly that number, so
+// its digits are written straight. Prices and quantities, mostly.
+bool FewPlacesReadTheSame(double x, int precision, char* buf, std::to_chars_result& res) {
+  if (precision != 15 || !(std::fabs(x) >= 1e-4 || x == 0)) return false;
+  static constexpr double kScales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  for (int places = 0; places < 7; ++places) {
+    const double scaled = x * kScales[places];
+    if (!(std::fabs(scaled) < 1e15) || scaled != std::nearbyint(scaled)) continue;
+    auto units = static_cast<std::int64_t>(std::fabs(scaled));
+    int shown = places;
+    while (shown > 0 && units % 10 == 0 && units != 0) units /= 10, --shown;
+    if (units == 0) shown = 0;
+    char digits[24];
+    const auto d = std::to_chars(digits, digits + sizeof digits, units);
+    int n = static_cast<int>(d.ptr - digits);
+    char* p = buf;
+    if (std::signbit(x)) *p++ = '-';
+    if (n <= shown) {  // a value below one
+      *p++ = '0';
+      *p++ = '.';
+      for (int i = n; i < shown; ++i) *p++ = '0';
+      shown = n;
+    }
+    for (int i = 0; i < n - shown; ++i) *p++ = digits[i];
+    if (shown > 0 && n - shown > 0) *p++ = '.';
+    for (int i = n - shown; i < n; ++i) *p++ = digits[i];
+    res.ptr = p;
+    return true;
+  }
+  return false;
+}
+
 bool ShortestReadsTheSame(double x, int precision, char* buf, std::to_chars_result& res) {
   if (!std::isfinite(x)) return false;
+  if (FewPlacesReadTheSame(x, precision, buf, res)) return true;
   char sci[32];
   const auto s = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific);
   if (s.ec != std::errc()) return false;
@@ -22,11 +56,26 @@ bool ShortestReadsTheSame(double x, int precision, char* buf, std::to_chars_resu
   int exponent = 0;
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
                   exponent);
-  int digits = 0;
-  for (std::size_t i = 0; i < e; ++i) digits += text[i] >= '0' && text[i] <= '9';
-  if (digits > precision || exponent < -4 || exponent >= precision) return false;
-  res = std::to_chars(buf, buf + 330, x, std::chars_format::fixed);
-  return res.ec == std::errc();
+  char digits[24];
+  int n = 0;
+  for (std::size_t i = 0; i < e; ++i)
+    if (text[i] >= '0' && text[i] <= '9') digits[n++] = text[i];
+  if (n > precision || exponent < -4 || exponent >= precision) return false;
+  // The digits written out around the point, as the fixed format places them.
+  char* p = buf;
+  if (text.front() == '-') *p++ = '-';
+  if (exponent >= 0) {
+    for (int i = 0; i <= exponent; ++i) *p++ = i < n ? digits[i] : '0';
+    if (n > exponent + 1) *p++ = '.';
+    for (int i = exponent + 1; i < n; ++i) *p++ = digits[i];
+  } else {
+    *p++ = '0';
+    *p++ = '.';
+    for (int i = 0; i < -exponent - 1; ++i) *p++ = '0';
+    for (int i = 0; i < n; ++i) *p++ = digits[i];
+  }
+  res.ptr = p;
+  return true;
 }
 
 // A number with the regional decimal separator. The buffer holds every digit before the point
