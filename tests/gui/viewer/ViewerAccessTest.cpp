@@ -17,11 +17,16 @@
 namespace tsf::test {
 namespace {
 
-bool Show(WebEngineViewer& viewer, const QUrl& url, bool scripts) {
+// How a page's load must end for Show to be content. A page that tries to leave while it loads
+// (a refresh of no delay, a script's click) may see its own load end as failed when the viewer
+// refuses to go, or not, as far as it got by then: for such a page any end will do.
+enum class LoadEnd { Well, Either };
+
+bool Show(WebEngineViewer& viewer, const QUrl& url, bool scripts, LoadEnd end = LoadEnd::Well) {
   QSignalSpy loaded(&viewer, &QWebEngineView::loadFinished);
   viewer.AllowScripts(scripts);
   viewer.Navigate(url);
-  return loaded.wait(kPageTimeout) && loaded.last().at(0).toBool();
+  return loaded.wait(kPageTimeout) && (end == LoadEnd::Either || loaded.last().at(0).toBool());
 }
 
 QString Text(QWebEngineView& view) {
@@ -145,7 +150,7 @@ class ViewerAccessTest : public QObject {
     WebEngineViewer viewer(nullptr, &shell);
     viewer.show();
     for (const bool scripts : {false, true}) {
-      QVERIFY(Show(viewer, page, scripts));
+      QVERIFY(Show(viewer, page, scripts, LoadEnd::Either));
       QTest::qWait(1500);  // the refresh, the timer and the requests have had their time
       QCOMPARE(viewer.url(), page);
       QCOMPARE(Text(viewer), QStringLiteral("stays here link"));
