@@ -234,8 +234,7 @@ void DbfTable::ReadValue(std::size_t field, const char* raw, FieldValue& out) {
 void DbfTable::ReadRecord(std::int64_t index, Record& out) {
   const char* raw = Tuple(Physical(index));
   out.resize(fields_.size());
-  for (std::size_t i = 0; i < fields_.size(); ++i)
-    out[i] = ParseDbfValue(layout_.columns[i], fields_[i], raw, memo_.get());
+  for (std::size_t i = 0; i < fields_.size(); ++i) ReadValue(i, raw, out[i]);
 }
 
 // Straight from the file in the file's order, each record with one read and no seek of the

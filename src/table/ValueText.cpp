@@ -8,10 +8,23 @@
 namespace tsf {
 namespace {
 
-// When the shortest digits that read back as `x` are no more than `precision` and its exponent
-// writes it without one, they are what the general format at that precision writes (rounding
-// to that many digits lands on them), and far cheaper to find. Numbers read from tables mostly
-// take this way.
+// Digits d1 d2 ... dn of a value whose first digit stands at 10^exponent, written in the fixed
+// format without needless zeros; the exponent lies between -4 and the digits' precision.
+char* FixedDigits(bool negative, const char* digits, int n, int exponent, char* p) {
+  if (negative) *p++ = '-';
+  if (exponent >= 0) {
+    for (int i = 0; i <= exponent; ++i) *p++ = i < n ? digits[i] : '0';
+    if (n > exponent + 1) *p++ = '.';
+    for (int i = exponent + 1; i < n; ++i) *p++ = digits[i];
+  } else {
+    *p++ = '0';
+    *p++ = '.';
+    for (int i = 0; i < -exponent - 1; ++i) *p++ = '0';
+    for (int i = 0; i < n; ++i) *p++ = digits[i];
+  }
+  return p;
+}
+
 // A value within rounding of a whole number of hundredths (or of another power of ten up to a
 // millionth), below 10^15 of them: rounded to fifteen digits it reads as exactly that number, so
 // its digits are written straight. Prices and quantities, mostly.
@@ -24,27 +37,19 @@ bool FewPlacesReadTheSame(double x, int precision, char* buf, std::to_chars_resu
     auto units = static_cast<std::int64_t>(std::fabs(scaled));
     int shown = places;
     while (shown > 0 && units % 10 == 0 && units != 0) units /= 10, --shown;
-    if (units == 0) shown = 0;
     char digits[24];
-    const auto d = std::to_chars(digits, digits + sizeof digits, units);
-    int n = static_cast<int>(d.ptr - digits);
-    char* p = buf;
-    if (std::signbit(x)) *p++ = '-';
-    if (n <= shown) {  // a value below one
-      *p++ = '0';
-      *p++ = '.';
-      for (int i = n; i < shown; ++i) *p++ = '0';
-      shown = n;
-    }
-    for (int i = 0; i < n - shown; ++i) *p++ = digits[i];
-    if (shown > 0 && n - shown > 0) *p++ = '.';
-    for (int i = n - shown; i < n; ++i) *p++ = digits[i];
-    res.ptr = p;
+    const int n =
+        static_cast<int>(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
+    res.ptr = FixedDigits(std::signbit(x), digits, n, units == 0 ? 0 : n - 1 - shown, buf);
     return true;
   }
   return false;
 }
 
+// When the shortest digits that read back as `x` are no more than `precision` and its exponent
+// writes it without one, they are what the general format at that precision writes (rounding
+// to that many digits lands on them), and far cheaper to find. Numbers read from tables mostly
+// take this way.
 bool ShortestReadsTheSame(double x, int precision, char* buf, std::to_chars_result& res) {
   if (!std::isfinite(x)) return false;
   if (FewPlacesReadTheSame(x, precision, buf, res)) return true;
@@ -61,20 +66,7 @@ bool ShortestReadsTheSame(double x, int precision, char* buf, std::to_chars_resu
   for (std::size_t i = 0; i < e; ++i)
     if (text[i] >= '0' && text[i] <= '9') digits[n++] = text[i];
   if (n > precision || exponent < -4 || exponent >= precision) return false;
-  // The digits written out around the point, as the fixed format places them.
-  char* p = buf;
-  if (text.front() == '-') *p++ = '-';
-  if (exponent >= 0) {
-    for (int i = 0; i <= exponent; ++i) *p++ = i < n ? digits[i] : '0';
-    if (n > exponent + 1) *p++ = '.';
-    for (int i = exponent + 1; i < n; ++i) *p++ = digits[i];
-  } else {
-    *p++ = '0';
-    *p++ = '.';
-    for (int i = 0; i < -exponent - 1; ++i) *p++ = '0';
-    for (int i = 0; i < n; ++i) *p++ = digits[i];
-  }
-  res.ptr = p;
+  res.ptr = FixedDigits(text.front() == '-', digits, n, exponent, buf);
   return true;
 }
 

@@ -47,6 +47,7 @@ TEST(NumberText, ReadDecimalValuesAreThoseStrtodReads) {
     EXPECT_FALSE(ReadDecimal(refused, '.')) << refused;
 }
 
+// In the expected texts "_" stands for the group separator, a no-break space here.
 TEST(NumberText, PatternsWriteGroupsPlacesAndSigns) {
   RegionalSettings regional = RegionalSettings::Fixed();
   regional.groupSeparator = "\xA0";
@@ -57,40 +58,23 @@ TEST(NumberText, PatternsWriteGroupsPlacesAndSigns) {
       {"0", "0", "0"},
       {"-0.4", "0", "0"},
       {"-0.5", "0", "-1"},
-      {"999.995", "#,##0.00",
-       "1\xA0"
-       "000,00"},
-      {"1234567.891", "#,##0.00",
-       "1\xA0"
-       "234\xA0"
-       "567,89"},
-      {"-1234567", "#,##0",
-       "-1\xA0"
-       "234\xA0"
-       "567"},
+      {"999.995", "#,##0.00", "1_000,00"},
+      {"1234567.891", "#,##0.00", "1_234_567,89"},
+      {"-1234567", "#,##0", "-1_234_567"},
       {"123", "#,##0", "123"},
       {"0.05", "0.0", "0,1"},
       {"12", "0.000", "12,000"},
-      {"100000", "#,##0.0",
-       "100\xA0"
-       "000,0"},
+      {"100000", "#,##0.0", "100_000,0"},
       // too many digits to hold exactly: as the nearest double lies
-      {"123456789012345678901234567890", "#,##0",
-       "123\xA0"
-       "456\xA0"
-       "789\xA0"
-       "012\xA0"
-       "345\xA0"
-       "677\xA0"
-       "877\xA0"
-       "719\xA0"
-       "597\xA0"
-       "056"},
+      {"123456789012345678901234567890", "#,##0", "123_456_789_012_345_677_877_719_597_056"},
   };
   for (const auto& c : cases) {
     const auto d = ReadDecimal(c.text, '.');
     ASSERT_TRUE(d) << c.text;
-    EXPECT_EQ(FormatDecimal(*d, c.pattern, regional), c.expected) << c.text << " " << c.pattern;
+    std::string expected = c.expected;
+    for (std::size_t at; (at = expected.find('_')) != std::string::npos;)
+      expected.replace(at, 1, regional.groupSeparator);
+    EXPECT_EQ(FormatDecimal(*d, c.pattern, regional), expected) << c.text << " " << c.pattern;
   }
 }
 
